@@ -1,0 +1,82 @@
+// The Monitor switch, the capture of received bytes into LineBuffer and the
+// routing of each gathered line: handlers of the main window.
+#include "ApdErrors.h"
+#include "ComPort.h"
+#include "Kxmemo16.h"
+#include "LineRouter.h"
+#include "MessageBox.h"
+#include "Terminal.h"
+#include "Trvmain.h"
+
+#include <QLabel>
+
+void TTarvik16main::Monitor1Click()
+{
+    if (ApdComPort1->Open()) {
+        ApdComPort1->SetOpen(false);
+        StatusLabel->setText(QStringLiteral("Monitoring OFF"));
+    } else {
+        try {
+            ApdComPort1->SetOpen(true);
+            StatusLabel->setText(QStringLiteral("Monitoring ON"));
+            ArmLineTrigger();
+        } catch (const EOpenComm&) {
+            MessageBox::serialPortError(this,
+                                        QStringLiteral("Port Already Open.  Select another Com port."));
+            StatusLabel->setText(QStringLiteral("Monitoring OFF"));
+        } catch (const std::exception&) {
+            MessageBox::serialPortError(this, QStringLiteral("Unkown Port Open Error"));
+            StatusLabel->setText(QStringLiteral("Monitoring OFF"));
+        }
+    }
+    StatusLabel->adjustSize();
+    ApdTerminal1->setFocus();
+}
+
+void TTarvik16main::ArmLineTrigger()
+{
+    if (LineTriggerArmed)
+        return;
+    ApdComPort1->AddDataTrigger(QByteArray("\r"), true);
+    LineTriggerArmed = true;
+}
+
+void TTarvik16main::ApdComPort1TriggerAvail(TApdComPort& cp, std::uint16_t count)
+{
+    for (std::uint16_t i = 0; i < count; ++i) {
+        char c = 0;
+        try {
+            c = cp.GetChar();
+        } catch (const EAPDException&) {
+            // Cannot happen within an event's bytes; a failed read adds nothing.
+            continue;
+        }
+        LineBuffer.append(c); // beyond 255 characters the rest of the line is dropped
+    }
+}
+
+void TTarvik16main::ApdComPort1TriggerData(TApdComPort&, std::uint16_t)
+{
+    const LineRouter::Route route = LineRouter::route(LineBuffer.bytes(), UserTriggerString.bytes());
+    if (route.window == LineRouter::Window::DX) {
+        DXWorkingString = route.cut;
+        kxDXWindow->SetDXLine(LineRouter::TrimLine(DXWorkingString.bytes()));
+    } else if (route.window == LineRouter::Window::Announcements) {
+        AnnouncementWorkingString = route.cut;
+        kxMemoAnnouncements->SetDXLine(LineRouter::TrimLine(AnnouncementWorkingString.bytes()));
+    }
+    // A window that failed to take the line has thrown past this: the line
+    // stays gathered and the next line event finds it again.
+    LineBuffer.clear();
+}
+
+void TTarvik16main::ApdComPort1DeviceLost(TApdComPort& cp, const QString& reason)
+{
+    StatusLabel->setText(QStringLiteral("Monitoring OFF"));
+    StatusLabel->adjustSize();
+    MessageBox::serialPortError(
+        this, QStringLiteral("The serial device %1 (COM%2) was lost: %3. Monitoring is off.")
+                  .arg(cp.DevicePath())
+                  .arg(cp.ComNumber())
+                  .arg(reason));
+}

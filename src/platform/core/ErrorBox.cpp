@@ -1,0 +1,42 @@
+#include "ErrorBox.h"
+
+#include "MessageBox.h"
+
+namespace ErrorBox {
+
+void showError(const QString& message)
+{
+    MessageBox::show(QApplication::activeWindow(), QMessageBox::Critical,
+                     QStringLiteral("Tarvik 16"), message + QLatin1Char('.'));
+}
+
+void showException(const std::exception& error)
+{
+    showError(QString::fromUtf8(error.what()));
+}
+
+void guarded(const std::function<void()>& handler)
+{
+    try {
+        handler();
+    } catch (const std::exception& error) {
+        showException(error);
+    }
+}
+
+} // namespace ErrorBox
+
+Tarvik16Application::Tarvik16Application(int& argc, char** argv) : QApplication(argc, argv)
+{
+    setApplicationName(QStringLiteral("Tarvik 16"));
+}
+
+bool Tarvik16Application::notify(QObject* receiver, QEvent* event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception& error) {
+        ErrorBox::showException(error);
+    }
+    return false;
+}

@@ -1,0 +1,81 @@
+// The settings steps of the main window: read once while the window is
+// created, written once when it closes, in the order of this table.
+#include "ComPort.h"
+#include "ComPortNames.h"
+#include "IniFile.h"
+#include "NumberText.h"
+#include "Trvmain.h"
+
+namespace {
+
+const QString communications = QStringLiteral("Communications");
+const QString screen = QStringLiteral("Screen");
+const QString userOptions = QStringLiteral("User Options");
+const QString userTriggerKey = QStringLiteral("User Trigger String");
+
+TIniFile settingsFile()
+{
+    return TIniFile(TIniFile::settingsFilePath(), QString::fromLatin1(TIniFile::SettingsFileName));
+}
+
+// The section "Ports" says which device each COM number is; the program
+// reads it and never writes it.
+void loadPortMappings(const TIniFile& ini)
+{
+    QMap<std::uint16_t, QString> mappings;
+    for (const auto& [key, value] : ini.ReadSectionValues(QStringLiteral("Ports"))) {
+        const QByteArray name = key.trimmed().toUpper();
+        if (!name.startsWith("COM") || value.isEmpty())
+            continue;
+        const auto number = NumberText::toInt32(name.mid(3));
+        if (number && *number >= 1 && *number <= ComPortNames::HighestPort)
+            mappings.insert(std::uint16_t(*number), QString::fromLocal8Bit(value));
+    }
+    ComPortNames::setMappings(mappings);
+}
+
+} // namespace
+
+void TTarvik16main::LoadSettings()
+{
+    const TIniFile ini = settingsFile();
+    auto readInt = [&ini](const QString& section, const char* key, std::int32_t def) {
+        return ini.ReadInteger(section, QString::fromLatin1(key), def);
+    };
+    TApdComPort& port = *ApdComPort1;
+    port.SetBaud(readInt(communications, "Baud", 9600));
+    port.SetComNumber(std::uint16_t(readInt(communications, "Port", 1)));
+    port.SetDataBits(std::uint16_t(readInt(communications, "DataBits", 8)));
+    port.SetParity(TParity(std::uint8_t(readInt(communications, "Parity", 0))));
+    port.SetStopBits(std::uint16_t(readInt(communications, "StopBits", 1)));
+    port.SetSWFlowOptions(TSWFlowOptions(std::uint8_t(readInt(communications, "SW Flow Options", 3))));
+
+    resize(width(), std::int16_t(readInt(screen, "Height", 547)));
+    resize(std::int16_t(readInt(screen, "Width", 750)), height());
+    move(x(), std::int16_t(readInt(screen, "Top", 50)));
+    move(std::int16_t(readInt(screen, "Left", 50)), y());
+
+    UserTriggerString = ini.ReadString(userOptions, userTriggerKey, QByteArrayLiteral("Q9XQZ de"));
+
+    loadPortMappings(ini);
+}
+
+void TTarvik16main::SaveSettings()
+{
+    TIniFile ini = settingsFile();
+    auto writeInt = [&ini](const QString& section, const char* key, std::int32_t value) {
+        ini.WriteInteger(section, QString::fromLatin1(key), value);
+    };
+    const TApdComPort& port = *ApdComPort1;
+    writeInt(communications, "Baud", port.Baud());
+    writeInt(communications, "Port", port.ComNumber());
+    writeInt(communications, "DataBits", port.DataBits());
+    writeInt(communications, "Parity", std::int32_t(port.Parity()));
+    writeInt(communications, "StopBits", port.StopBits());
+    writeInt(communications, "SW Flow Options", std::int32_t(port.SWFlowOptions()));
+    writeInt(screen, "Height", std::int16_t(height()));
+    writeInt(screen, "Width", std::int16_t(width()));
+    writeInt(screen, "Top", std::int16_t(y()));
+    writeInt(screen, "Left", std::int16_t(x()));
+    ini.WriteString(userOptions, userTriggerKey, UserTriggerString.bytes());
+}

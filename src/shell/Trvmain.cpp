@@ -1,0 +1,249 @@
+#include "Trvmain.h"
+
+#include "AdXPort.h"
+#include "ComPort.h"
+#include "ErrorBox.h"
+#include "FontDialog.h"
+#include "Kxmemo16.h"
+#include "Terminal.h"
+#include "Trvabout.h"
+
+#include <QCloseEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+
+namespace {
+
+QFont courierNew(int pixelHeight)
+{
+    QFont font(QStringLiteral("Courier New"));
+    font.setPixelSize(pixelHeight);
+    font.setStyleHint(QFont::TypeWriter);
+    font.setFixedPitch(true);
+    return font;
+}
+
+void setTextColour(QWidget* widget, const QColor& colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Text, colour);
+    palette.setColor(QPalette::WindowText, colour);
+    widget->setPalette(palette);
+}
+
+} // namespace
+
+TTarvik16main::TTarvik16main(QWidget* parent) : QMainWindow(parent)
+{
+    buildForm();
+    bindHandlers();
+    FormCreate();
+}
+
+TTarvik16main::~TTarvik16main()
+{
+    // The terminal pane reads from the port: take it off before the port goes.
+    if (ApdTerminal1)
+        ApdTerminal1->SetComPort(nullptr);
+}
+
+void TTarvik16main::CreateDialogs()
+{
+    if (!AboutBox)
+        AboutBox = new TAboutBox(this);
+    if (!ComPortOptions)
+        ComPortOptions = new TComPortOptions(this);
+}
+
+// The window as its form describes it.
+void TTarvik16main::buildForm()
+{
+    setWindowTitle(QStringLiteral("Tarvik 16"));
+    setAccessibleName(QStringLiteral("Tarvik 16"));
+    QFont windowFont(QStringLiteral("Arial"));
+    windowFont.setPixelSize(13);
+    setFont(windowFont);
+    setGeometry(153, 80, 595, 484);
+
+    MainMenu1 = menuBar();
+    File1 = MainMenu1->addMenu(QStringLiteral("&File"));
+    ClearTerminal1 = File1->addAction(QStringLiteral("&Clear Terminal"));
+    Exit1 = File1->addAction(QStringLiteral("E&xit"));
+    Settings1 = MainMenu1->addMenu(QStringLiteral("&Settings"));
+    Communications1 = Settings1->addAction(QStringLiteral("&Communications"));
+    Font1 = Settings1->addAction(QStringLiteral("&Font"));
+    Monitor1 = MainMenu1->addAction(QStringLiteral("&Monitor"));
+    Help1 = MainMenu1->addMenu(QStringLiteral("&Help"));
+    About1 = Help1->addAction(QStringLiteral("&About"));
+
+    auto* client = new QWidget(this);
+    setCentralWidget(client);
+    client->installEventFilter(this);
+
+    kxDXWindow = new TkxMemo(client);
+    kxDXWindow->setObjectName(QStringLiteral("kxDXWindow"));
+    kxDXWindow->setGeometry(8, 8, 569, 145);
+    kxDXWindow->setFont(courierNew(11));
+    setTextColour(kxDXWindow, QColor(0xFF, 0x00, 0x00));
+    kxDXWindow->SetLines({QStringLiteral("DX Window")});
+    kxDXWindow->SetMaxRows(255);
+    kxDXWindow->setAccessibleName(QStringLiteral("DX spots"));
+    kxDXWindow->setAccessibleDescription(
+        QStringLiteral("The DX spots received from the cluster, newest last"));
+
+    kxMemoAnnouncements = new TkxMemo(client);
+    kxMemoAnnouncements->setObjectName(QStringLiteral("kxMemoAnnouncements"));
+    kxMemoAnnouncements->setGeometry(8, 168, 569, 89);
+    kxMemoAnnouncements->setFont(courierNew(11));
+    setTextColour(kxMemoAnnouncements, QColor(0x00, 0x00, 0x80));
+    kxMemoAnnouncements->SetLines({QStringLiteral("Announcement Window")});
+    kxMemoAnnouncements->SetMaxRows(255);
+    kxMemoAnnouncements->setAccessibleName(QStringLiteral("Announcements"));
+    kxMemoAnnouncements->setAccessibleDescription(QStringLiteral(
+        "Announcements, talk, WWV bulletins and lines with your trigger text, newest last"));
+
+    ApdComPort1 = new TApdComPort(this);
+    ApdComPort1->SetComNumber(1);
+    ApdComPort1->SetBaud(9600);
+    ApdComPort1->SetAutoOpen(false);
+    ApdComPort1->SetSWFlowOptions(TSWFlowOptions::swfBoth);
+    ApdComPort1->SetBufferFull(3072);
+    ApdComPort1->SetBufferResume(1024);
+
+    ApdTerminal1 = new TApdTerminal(client);
+    ApdTerminal1->setObjectName(QStringLiteral("ApdTerminal1"));
+    ApdTerminal1->move(8, 272);
+    ApdTerminal1->SetFont({courierNew(12), QColor(0xFF, 0xFF, 0x00)});
+    ApdTerminal1->SetComPort(ApdComPort1);
+    ApdTerminal1->SetActive(true);
+    ApdTerminal1->resize(ApdTerminal1->sizeHint());
+
+    Panel1 = new QFrame(client);
+    Panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    Panel1->setAccessibleName(QStringLiteral("Status bar"));
+    auto statusLabel = [this](int left, const QString& text, const QString& name) {
+        auto* label = new QLabel(text, Panel1);
+        label->move(left, 8);
+        label->adjustSize();
+        label->setAccessibleName(name);
+        return label;
+    };
+    COMLabel = statusLabel(16, QStringLiteral("COM?"), QStringLiteral("Port"));
+    BaudLabel = statusLabel(64, QStringLiteral("9600"), QStringLiteral("Speed"));
+    ParityLabel = statusLabel(104, QStringLiteral("N"), QStringLiteral("Parity"));
+    DatabitsLabel = statusLabel(120, QStringLiteral("8"), QStringLiteral("Data bits"));
+    StopBitsLabel = statusLabel(136, QStringLiteral("1"), QStringLiteral("Stop bits"));
+    StatusLabel = statusLabel(176, QStringLiteral("Monitoring OFF"), QStringLiteral("Monitoring"));
+    ScrollbackModeLabel =
+        statusLabel(464, QStringLiteral("Normal Mode"), QStringLiteral("Terminal mode"));
+
+    FontDialog1 = new TFontDialog(this);
+
+    setTabOrder(kxDXWindow, kxMemoAnnouncements);
+    setTabOrder(kxMemoAnnouncements, ApdTerminal1);
+}
+
+// Every handler runs guarded: an error it does not deal with itself goes to
+// the error box and the program goes on.
+void TTarvik16main::bindHandlers()
+{
+    auto bind = [this](QAction* action, void (TTarvik16main::*handler)()) {
+        connect(action, &QAction::triggered, this,
+                [this, handler] { ErrorBox::guarded([this, handler] { (this->*handler)(); }); });
+    };
+    bind(ClearTerminal1, &TTarvik16main::ClearTerminal1Click);
+    bind(Exit1, &TTarvik16main::Exit1Click);
+    bind(Communications1, &TTarvik16main::Communications1Click);
+    bind(Font1, &TTarvik16main::Font1Click);
+    bind(Monitor1, &TTarvik16main::Monitor1Click);
+    bind(About1, &TTarvik16main::About1Click);
+
+    ApdComPort1->SetOnTriggerAvail(
+        [this](TApdComPort& cp, std::uint16_t count) { ApdComPort1TriggerAvail(cp, count); });
+    ApdComPort1->SetOnTriggerData(
+        [this](TApdComPort& cp, std::uint16_t handle) { ApdComPort1TriggerData(cp, handle); });
+    ApdComPort1->SetOnDeviceLost(
+        [this](TApdComPort& cp, const QString& reason) { ApdComPort1DeviceLost(cp, reason); });
+    ApdTerminal1->SetOnKeyDown(
+        [this](TApdTerminal& sender, std::uint16_t& key, Qt::KeyboardModifiers shift) {
+            ApdTerminal1KeyDown(sender, key, shift);
+        });
+}
+
+void TTarvik16main::FormCreate()
+{
+    LoadSettings();
+    UpdatePortLabels();
+}
+
+void TTarvik16main::FormActivate()
+{
+    ApdTerminal1->setFocus();
+}
+
+void TTarvik16main::FormClose()
+{
+    ApdComPort1->SetOpen(false);
+    SaveSettings();
+}
+
+void TTarvik16main::UpdatePortLabels()
+{
+    static constexpr const char* parityLetters[] = {"N", "O", "E", "M", "S"};
+    auto show = [](QLabel* label, const QString& text) {
+        label->setText(text);
+        label->adjustSize();
+    };
+    show(COMLabel, QStringLiteral("COM%1").arg(ApdComPort1->ComNumber()));
+    show(BaudLabel, QString::number(ApdComPort1->Baud()));
+    const auto parity = static_cast<unsigned>(ApdComPort1->Parity());
+    if (parity < std::size(parityLetters))
+        show(ParityLabel, QString::fromLatin1(parityLetters[parity]));
+    show(DatabitsLabel, QString::number(ApdComPort1->DataBits()));
+    show(StopBitsLabel, QString::number(ApdComPort1->StopBits()));
+}
+
+void TTarvik16main::About1Click()
+{
+    CreateDialogs();
+    AboutBox->show();
+    AboutBox->raise();
+    AboutBox->activateWindow();
+}
+
+void TTarvik16main::Exit1Click()
+{
+    close();
+}
+
+void TTarvik16main::closeEvent(QCloseEvent* event)
+{
+    try {
+        FormClose();
+        event->accept();
+    } catch (const std::exception& error) {
+        // The window stays open; closing again runs the whole sequence again.
+        event->ignore();
+        ErrorBox::showException(error);
+    }
+}
+
+bool TTarvik16main::event(QEvent* event)
+{
+    if (event->type() == QEvent::WindowActivate)
+        ErrorBox::guarded([this] { FormActivate(); });
+    return QMainWindow::event(event);
+}
+
+// Only the status bar follows the size of the window: it stays on the bottom
+// edge of the client area, across its whole width.
+bool TTarvik16main::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == centralWidget() && event->type() == QEvent::Resize) {
+        const QWidget* client = centralWidget();
+        Panel1->setGeometry(0, client->height() - 30, client->width(), 30);
+    }
+    return QMainWindow::eventFilter(watched, event);
+}

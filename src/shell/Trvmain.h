@@ -1,0 +1,106 @@
+#pragma once
+// TTarvik16main: the main window. It owns the two spot list windows, the
+// terminal pane, the serial port to the TNC, the font dialog and the status
+// bar labels, and holds the line being gathered. All that it does is done by
+// its handlers, bound to its menu items and components when it is built.
+
+#include "ShortString.h"
+
+#include <QMainWindow>
+#include <cstdint>
+
+class QAction;
+class QCloseEvent;
+class QFrame;
+class QLabel;
+class QMenu;
+class TApdComPort;
+class TApdTerminal;
+class TAboutBox;
+class TComPortOptions;
+class TkxMemo;
+class TFontDialog;
+
+class TTarvik16main : public QMainWindow
+{
+    Q_OBJECT
+public:
+    explicit TTarvik16main(QWidget* parent = nullptr);
+    ~TTarvik16main() override;
+
+    // Components, named as the operator's form names them.
+    QMenuBar* MainMenu1 = nullptr;
+    TkxMemo* kxDXWindow = nullptr;
+    TkxMemo* kxMemoAnnouncements = nullptr;
+    TApdComPort* ApdComPort1 = nullptr;
+    TApdTerminal* ApdTerminal1 = nullptr;
+    QMenu* File1 = nullptr;
+    QAction* ClearTerminal1 = nullptr;
+    QAction* Exit1 = nullptr;
+    QMenu* Settings1 = nullptr;
+    QAction* Communications1 = nullptr;
+    QAction* Font1 = nullptr;
+    QAction* Monitor1 = nullptr;
+    QMenu* Help1 = nullptr;
+    QAction* About1 = nullptr;
+    QFrame* Panel1 = nullptr;
+    QLabel* COMLabel = nullptr;
+    QLabel* BaudLabel = nullptr;
+    QLabel* StatusLabel = nullptr;
+    QLabel* ParityLabel = nullptr;
+    QLabel* DatabitsLabel = nullptr;
+    QLabel* StopBitsLabel = nullptr;
+    QLabel* ScrollbackModeLabel = nullptr;
+    TFontDialog* FontDialog1 = nullptr;
+
+    ShortString LineBuffer;
+    bool LineTriggerArmed = false;
+    ShortString DXWorkingString;
+    ShortString AnnouncementWorkingString;
+
+    // The user trigger text, loaded from the settings file at start.
+    ShortString UserTriggerString{"Q9XQZ de"};
+
+    // The About box and the options dialog, created hidden at start by main().
+    TAboutBox* AboutBox = nullptr;
+    TComPortOptions* ComPortOptions = nullptr;
+
+    // Creates the About box and the options dialog, hidden, once.
+    void CreateDialogs();
+
+    // Handlers.
+    void FormCreate();
+    void FormActivate();
+    // The close sequence: closes the port and writes the settings; throws
+    // when the settings cannot be written, and the window then stays open.
+    void FormClose();
+    void UpdatePortLabels();
+    void About1Click();
+    void Exit1Click();
+    void Monitor1Click();
+    void Communications1Click();
+    void ClearTerminal1Click();
+    void Font1Click();
+    void ApdComPort1TriggerAvail(TApdComPort& cp, std::uint16_t count);
+    void ApdComPort1TriggerData(TApdComPort& cp, std::uint16_t triggerHandle);
+    void ApdTerminal1KeyDown(TApdTerminal& sender, std::uint16_t& key,
+                             Qt::KeyboardModifiers shift);
+    // The device of the port went away while open.
+    void ApdComPort1DeviceLost(TApdComPort& cp, const QString& reason);
+
+    // Arms the line trigger on the port, once per run.
+    void ArmLineTrigger();
+    // The settings steps of FormCreate and FormClose.
+    void LoadSettings();
+    void SaveSettings();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildForm();
+    void bindHandlers();
+    bool m_communicationsRunning = false;
+};

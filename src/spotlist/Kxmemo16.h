@@ -1,0 +1,53 @@
+#pragma once
+// TkxMemo: a read-only, vertically scrolling window of text lines that holds
+// at most MaxRows lines, drops its top (oldest) line to make room for a new
+// one and refuses a line it already shows. Lines arrive by writing DXLine.
+
+#include "ShortString.h"
+#include "SpotList.h"
+
+#include <QPlainTextEdit>
+#include <QStringList>
+#include <cstdint>
+
+class TkxMemo : public QPlainTextEdit
+{
+    Q_OBJECT
+public:
+    explicit TkxMemo(QWidget* owner = nullptr);
+
+    bool WordWrap() const;
+    void SetWordWrap(bool wrap);
+    bool ReadOnly() const { return isReadOnly(); }
+    void SetReadOnly(bool readOnly);
+
+    std::int16_t MaxRows() const { return m_list.maxRows(); }
+    // Values outside 0 to 256 are ignored; a smaller capacity takes effect at
+    // the next add.
+    void SetMaxRows(std::int16_t rows);
+
+    // Writing adds the text once; reading always gives the empty text.
+    ShortString DXLine() const { return {}; }
+    void SetDXLine(const ShortString& text);
+
+    // Appends the text as the last line, first removing the top line when the
+    // window is full. No duplicate check.
+    void AddRow(const ShortString& text);
+
+    // Replaces the content by these lines, as the form loads its initial one.
+    void SetLines(const QStringList& lines);
+
+    qsizetype LineCount() const { return m_list.count(); }
+    QString Line(qsizetype i) const { return QString::fromLatin1(m_list.line(i)); }
+
+    // How many characters the window's text store takes in all; an add that
+    // would go past it fails with "Unable to insert a line".
+    void SetTextStoreLimit(qsizetype characters) { m_storeLimit = characters; }
+
+private:
+    void mirror(const SpotList::Change& change, const QByteArray& text);
+
+    SpotList m_list;
+    qsizetype m_storedCharacters = 0;
+    qsizetype m_storeLimit = 1 << 20;
+};

@@ -1,0 +1,58 @@
+#include "SpotList.h"
+
+bool SpotList::setMaxRows(std::int16_t rows)
+{
+    if (rows < 0 || rows > HighestCapacity || rows == m_maxRows)
+        return false;
+    m_maxRows = rows;
+    return true;
+}
+
+QByteArray SpotList::foldCase(const QByteArray& text)
+{
+    QByteArray folded = text;
+    for (char& c : folded) {
+        if (c >= 'a' && c <= 'z')
+            c = char(c - 'a' + 'A');
+    }
+    return folded;
+}
+
+bool SpotList::contains(const QByteArray& text) const
+{
+    return m_folded.contains(foldCase(text));
+}
+
+SpotList::Change SpotList::addRow(const QByteArray& text)
+{
+    Change change;
+    if (count() >= m_maxRows && !m_lines.empty()) {
+        removeTop();
+        change.removedTop = true;
+    }
+    m_lines.push_back(text);
+    ++m_folded[foldCase(text)];
+    change.added = true;
+    return change;
+}
+
+void SpotList::removeTop()
+{
+    forget(m_lines.front());
+    m_lines.pop_front();
+}
+
+void SpotList::removeNewest()
+{
+    if (m_lines.empty())
+        return;
+    forget(m_lines.back());
+    m_lines.pop_back();
+}
+
+void SpotList::forget(const QByteArray& text)
+{
+    const auto it = m_folded.find(foldCase(text));
+    if (it != m_folded.end() && --it.value() == 0)
+        m_folded.erase(it);
+}

@@ -1,0 +1,35 @@
+#pragma once
+// A pseudo-terminal pair standing in for the TNC: the program opens the slave
+// like any serial device, the test plays the cluster node on the master.
+#include <QByteArray>
+#include <QString>
+
+#include <termios.h>
+
+class Pty
+{
+public:
+    Pty();
+    ~Pty();
+    Pty(const Pty&) = delete;
+    Pty& operator=(const Pty&) = delete;
+
+    bool isValid() const { return m_master >= 0; }
+    const QString& slavePath() const { return m_slavePath; }
+    int masterFd() const { return m_master; }
+
+    // Writes all bytes to the master: the node sends them.
+    void send(const QByteArray& bytes);
+    // Reads what has reached the master within the time given, stopping early
+    // once at least `expected` bytes are in (0: read until the time is up).
+    QByteArray receive(int timeoutMs, int expected = 0);
+    // Closes the master: the far end goes away.
+    void closeMaster();
+    // The line settings of the slave as the program left them.
+    termios slaveSettings() const;
+
+private:
+    int m_master = -1;
+    int m_slave = -1; // kept open so the slave outlives closes by the program
+    QString m_slavePath;
+};
