@@ -8,9 +8,9 @@
 
 namespace {
 
-const QString communications = QStringLiteral("Communications");
-const QString screen = QStringLiteral("Screen");
-const QString userOptions = QStringLiteral("User Options");
+const QString communicationsSection = QStringLiteral("Communications");
+const QString screenSection = QStringLiteral("Screen");
+const QString userOptionsSection = QStringLiteral("User Options");
 const QString userTriggerKey = QStringLiteral("User Trigger String");
 
 TIniFile settingsFile()
@@ -43,19 +43,19 @@ void TTarvik16main::LoadSettings()
         return ini.ReadInteger(section, QString::fromLatin1(key), def);
     };
     TApdComPort& port = *ApdComPort1;
-    port.SetBaud(readInt(communications, "Baud", 9600));
-    port.SetComNumber(std::uint16_t(readInt(communications, "Port", 1)));
-    port.SetDataBits(std::uint16_t(readInt(communications, "DataBits", 8)));
-    port.SetParity(TParity(std::uint8_t(readInt(communications, "Parity", 0))));
-    port.SetStopBits(std::uint16_t(readInt(communications, "StopBits", 1)));
-    port.SetSWFlowOptions(TSWFlowOptions(std::uint8_t(readInt(communications, "SW Flow Options", 3))));
+    port.SetBaud(readInt(communicationsSection, "Baud", 9600));
+    port.SetComNumber(std::uint16_t(readInt(communicationsSection, "Port", 1)));
+    port.SetDataBits(std::uint16_t(readInt(communicationsSection, "DataBits", 8)));
+    port.SetParity(TParity(std::uint8_t(readInt(communicationsSection, "Parity", 0))));
+    port.SetStopBits(std::uint16_t(readInt(communicationsSection, "StopBits", 1)));
+    port.SetSWFlowOptions(TSWFlowOptions(std::uint8_t(readInt(communicationsSection, "SW Flow Options", 3))));
 
-    resize(width(), std::int16_t(readInt(screen, "Height", 547)));
-    resize(std::int16_t(readInt(screen, "Width", 750)), height());
-    move(x(), std::int16_t(readInt(screen, "Top", 50)));
-    move(std::int16_t(readInt(screen, "Left", 50)), y());
+    resize(width(), std::int16_t(readInt(screenSection, "Height", 547)));
+    resize(std::int16_t(readInt(screenSection, "Width", 750)), height());
+    move(x(), std::int16_t(readInt(screenSection, "Top", 50)));
+    move(std::int16_t(readInt(screenSection, "Left", 50)), y());
 
-    UserTriggerString = ini.ReadString(userOptions, userTriggerKey, QByteArrayLiteral("Q9XQZ de"));
+    UserTriggerString = ini.ReadString(userOptionsSection, userTriggerKey, QByteArrayLiteral("Q9XQZ de"));
 
     loadPortMappings(ini);
 }
@@ -67,15 +67,15 @@ void TTarvik16main::SaveSettings()
         ini.WriteInteger(section, QString::fromLatin1(key), value);
     };
     const TApdComPort& port = *ApdComPort1;
-    writeInt(communications, "Baud", port.Baud());
-    writeInt(communications, "Port", port.ComNumber());
-    writeInt(communications, "DataBits", port.DataBits());
-    writeInt(communications, "Parity", std::int32_t(port.Parity()));
-    writeInt(communications, "StopBits", port.StopBits());
-    writeInt(communications, "SW Flow Options", std::int32_t(port.SWFlowOptions()));
-    writeInt(screen, "Height", std::int16_t(height()));
-    writeInt(screen, "Width", std::int16_t(width()));
-    writeInt(screen, "Top", std::int16_t(y()));
-    writeInt(screen, "Left", std::int16_t(x()));
-    ini.WriteString(userOptions, userTriggerKey, UserTriggerString.bytes());
+    writeInt(communicationsSection, "Baud", port.Baud());
+    writeInt(communicationsSection, "Port", port.ComNumber());
+    writeInt(communicationsSection, "DataBits", port.DataBits());
+    writeInt(communicationsSection, "Parity", std::int32_t(port.Parity()));
+    writeInt(communicationsSection, "StopBits", port.StopBits());
+    writeInt(communicationsSection, "SW Flow Options", std::int32_t(port.SWFlowOptions()));
+    writeInt(screenSection, "Height", std::int16_t(height()));
+    writeInt(screenSection, "Width", std::int16_t(width()));
+    writeInt(screenSection, "Top", std::int16_t(y()));
+    writeInt(screenSection, "Left", std::int16_t(x()));
+    ini.WriteString(userOptionsSection, userTriggerKey, UserTriggerString.bytes());
 }

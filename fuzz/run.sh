@@ -1,0 +1,39 @@
+#!/bin/sh
+# Builds the libFuzzer targets with clang++-14 (address and undefined-behaviour
+# sanitizers) and runs each for a bounded time.
+#   fuzz/run.sh [seconds-per-target]      (default 30)
+# Builds into build/fuzz/; new inputs found go to build/fuzz/corpus/<target>/,
+# the seeds in fuzz/corpus/<target>/ are only read. A crash leaves its input
+# as build/fuzz/crash-* and stops the script with a failure.
+set -eu
+
+seconds=${1:-30}
+here=$(cd "$(dirname "$0")" && pwd)
+src=$(cd "$here/../src" && pwd)
+out="$here/../build/fuzz"
+mkdir -p "$out"
+
+CXX=${CXX:-clang++-14}
+flags="-std=c++20 -g -O1 -fPIC -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined"
+qt=$(pkg-config --cflags --libs Qt6Core)
+ini="-I$src/platform/ini -I$src/platform/core $src/platform/ini/NumberText.cpp"
+
+build() { # target sources...
+    name=$1
+    shift
+    echo "building $name"
+    # shellcheck disable=SC2086
+    $CXX $flags "$@" $ini $qt -o "$out/$name"
+}
+
+build number "$here/ini/fuzz_number.cpp"
+build ini "$here/ini/fuzz_ini.cpp" "$src/platform/ini/IniFile.cpp"
+
+for name in number ini; do
+    mkdir -p "$out/corpus/$name"
+    echo "running $name for ${seconds}s"
+    # Each write of the settings file syncs it to disk; on tmpfs that costs
+    # nothing, so the runs go much faster there.
+    (cd "$out" && TMPDIR=${FUZZ_TMPDIR:-/dev/shm} "./$name" -max_total_time="$seconds" \
+        -max_len=4096 -print_final_stats=1 "corpus/$name" "$here/corpus/$name")
+done

@@ -1,0 +1,410 @@
+#include "IniFile.h"
+
+#include "NumberText.h"
+#include "ShortString.h"
+
+#include <QByteArrayView>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <optional>
+
+// How the file is read
+// --------------------
+// The file is a sequence of lines ended by LF or CR LF; the last line may
+// lack its end. Every byte is kept as it is; binary bytes are just part of
+// a line. Blanks are spaces and tabs. A CR as the very last byte of the file
+// is read as the start of a CR LF, so that adding the LF changes nothing.
+//
+// - A line whose first non-blank character is ";" is a comment.
+// - A line whose first non-blank character is "[" and that holds a "]" opens
+//   a section; its name is the text between the brackets without the blanks
+//   around it. Whatever follows the "]" is ignored. A "[" without "]" is an
+//   ignored line.
+// - Any other line holding "=" is an entry: the key is the text before the
+//   first "=", the value the text after it, each without surrounding blanks.
+//   A value enclosed in a matching pair of double or single quotes is read
+//   without them. A line with an empty key is ignored.
+// - Every other line (blank lines, text without "=", entries before the
+//   first section) is ignored for reading and kept for writing.
+//
+// Section and key names compare without regard to ASCII letter case. When a
+// section appears twice, only its first occurrence counts; when a key appears
+// twice within that section, its first line counts. Writing changes that same
+// line, so what is written is what is read back.
+//
+// How the file is written
+// -----------------------
+// A write reads the whole file, changes one thing and saves the whole file
+// through a temporary file renamed over the old one:
+// - an entry that is present keeps its line up to the start of its value (the
+//   key as the file spells it, the blanks around "="); the value is replaced;
+// - a missing key is added as "key=value" after the last entry of its
+//   section (right after the section line when it has none);
+// - a missing section is added at the end of the file, after a blank line
+//   unless the file is empty or already ends with one.
+// New lines end as the file's first line does (LF for a new file). A last
+// line without an end gets one when something is added after it. Every other
+// byte stays as it was.
+//
+// A value is written as it is, except that it is enclosed in double quotes
+// when the reader would otherwise strip something from it (blanks at either
+// end, or a pair of enclosing quotes), and that a line break ends it: a value
+// cannot hold one and stay a single entry.
+
+namespace {
+
+// A settings file bigger than this is not a settings file: reading ignores it
+// (every entry gives its default), writing refuses to replace it.
+constexpr qint64 MaxFileSize = 16 * 1024 * 1024;
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+QByteArrayView trimmed(QByteArrayView text)
+{
+    qsizetype b = 0;
+    qsizetype e = text.size();
+    while (b < e && isBlank(text[b]))
+        ++b;
+    while (e > b && isBlank(text[e - 1]))
+        --e;
+    return text.sliced(b, e - b);
+}
+
+char asciiLower(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+}
+
+bool sameName(QByteArrayView a, QByteArrayView b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (asciiLower(a[i]) != asciiLower(b[i]))
+            return false;
+    return true;
+}
+
+bool isQuote(char c)
+{
+    return c == '"' || c == '\'';
+}
+
+bool isEnclosedInQuotes(QByteArrayView v)
+{
+    return v.size() >= 2 && isQuote(v.front()) && v.back() == v.front();
+}
+
+QByteArrayView unquoted(QByteArrayView v)
+{
+    return isEnclosedInQuotes(v) ? v.sliced(1, v.size() - 2) : v;
+}
+
+// One line of the file, as offsets into the file's bytes.
+struct Line
+{
+    qsizetype begin = 0; // first byte of the line
+    qsizetype end = 0;   // end of the text, before CR LF or LF
+    qsizetype next = 0;  // first byte of the next line
+    bool ended = false;  // false for a last line without LF
+};
+
+enum class Kind { Ignored, Section, Entry };
+
+struct LineMeaning
+{
+    Kind kind = Kind::Ignored;
+    QByteArrayView name;      // section name or key
+    qsizetype valueBegin = 0; // entry: where the value starts, within the line
+    QByteArrayView value;     // entry: the value, trimmed, quotes still on
+};
+
+LineMeaning meaningOf(QByteArrayView text)
+{
+    LineMeaning m;
+    qsizetype p = 0;
+    while (p < text.size() && isBlank(text[p]))
+        ++p;
+    if (p == text.size() || text[p] == ';')
+        return m;
+    if (text[p] == '[') {
+        const qsizetype close = text.indexOf(']', p + 1);
+        if (close >= 0) {
+            m.kind = Kind::Section;
+            m.name = trimmed(text.sliced(p + 1, close - p - 1));
+        }
+        return m;
+    }
+    const qsizetype eq = text.indexOf('=');
+    if (eq < 0)
+        return m;
+    m.name = trimmed(text.first(eq));
+    if (m.name.isEmpty())
+        return m;
+    m.kind = Kind::Entry;
+    qsizetype v = eq + 1;
+    while (v < text.size() && isBlank(text[v]))
+        ++v;
+    m.valueBegin = v;
+    m.value = trimmed(text.sliced(v));
+    return m;
+}
+
+class ParsedFile
+{
+public:
+    explicit ParsedFile(QByteArray bytes) : m_bytes(std::move(bytes))
+    {
+        qsizetype pos = 0;
+        const qsizetype n = m_bytes.size();
+        while (pos < n) {
+            Line line;
+            line.begin = pos;
+            const qsizetype lf = m_bytes.indexOf('\n', pos);
+            if (lf < 0) {
+                // A CR left at the very end becomes part of a CR LF once a
+                // line end is added, so it is not part of the text either.
+                line.end = (n > pos && m_bytes[n - 1] == '\r') ? n - 1 : n;
+                line.next = n;
+            } else {
+                line.end = (lf > pos && m_bytes[lf - 1] == '\r') ? lf - 1 : lf;
+                line.next = lf + 1;
+                line.ended = true;
+            }
+            m_lines.append(line);
+            pos = line.next;
+        }
+    }
+
+    const QByteArray& bytes() const { return m_bytes; }
+    const QList<Line>& lines() const { return m_lines; }
+    QByteArrayView text(const Line& line) const
+    {
+        return QByteArrayView(m_bytes).sliced(line.begin, line.end - line.begin);
+    }
+    LineMeaning meaning(qsizetype index) const { return meaningOf(text(m_lines[index])); }
+
+    // The line end that new lines get: that of the first line, else LF.
+    QByteArray lineEnd() const
+    {
+        if (!m_lines.isEmpty() && m_lines.first().ended)
+            return m_bytes.mid(m_lines.first().end, m_lines.first().next - m_lines.first().end);
+        return "\n";
+    }
+
+    // What ends a last line that has no LF: the file's line end, or just LF
+    // after a CR that is there already.
+    QByteArray endFor(const Line& last, const QByteArray& eol) const
+    {
+        return last.next > last.end ? QByteArray("\n") : eol;
+    }
+
+    // Where a section is, by line index: its opening line (-1 when it is
+    // missing), its first entry with the key (-1 when there is none), its
+    // last entry (-1 when it has none).
+    struct Place
+    {
+        qsizetype section = -1;
+        qsizetype key = -1;
+        qsizetype lastEntry = -1;
+    };
+
+    Place find(QByteArrayView section, QByteArrayView key) const
+    {
+        Place place;
+        for (qsizetype i = 0; i < m_lines.size(); ++i) {
+            const LineMeaning m = meaning(i);
+            if (m.kind == Kind::Section) {
+                if (place.section >= 0)
+                    break; // the section ends where the next one begins
+                if (sameName(m.name, section))
+                    place.section = i;
+            } else if (m.kind == Kind::Entry && place.section >= 0) {
+                place.lastEntry = i;
+                if (place.key < 0 && sameName(m.name, key))
+                    place.key = i;
+            }
+        }
+        return place;
+    }
+
+    // The entries of a section, in file order.
+    QList<qsizetype> entriesOf(QByteArrayView section) const
+    {
+        QList<qsizetype> entries;
+        bool inside = false;
+        for (qsizetype i = 0; i < m_lines.size(); ++i) {
+            const LineMeaning m = meaning(i);
+            if (m.kind == Kind::Section) {
+                if (inside)
+                    break;
+                inside = sameName(m.name, section);
+            } else if (m.kind == Kind::Entry && inside) {
+                entries.append(i);
+            }
+        }
+        return entries;
+    }
+
+private:
+    QByteArray m_bytes;
+    QList<Line> m_lines;
+};
+
+// The file's bytes for reading: nothing when it is missing, unreadable, not a
+// regular file or too big.
+QByteArray bytesForReading(const QString& path)
+{
+    if (!QFileInfo(path).isFile())
+        return {};
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > MaxFileSize)
+        return {};
+    return file.readAll();
+}
+
+std::optional<QByteArray> storedValue(const QString& path, const QString& section,
+                                      const QString& key)
+{
+    const ParsedFile file(bytesForReading(path));
+    const ParsedFile::Place place = file.find(section.toLatin1(), key.toLatin1());
+    if (place.key < 0)
+        return std::nullopt;
+    return unquoted(file.meaning(place.key).value).toByteArray();
+}
+
+// The value as it goes into the file, so that reading gives it back.
+QByteArray encodedValue(QByteArrayView value)
+{
+    const qsizetype lineBreak = [&] {
+        const qsizetype cr = value.indexOf('\r');
+        const qsizetype lf = value.indexOf('\n');
+        if (cr < 0)
+            return lf;
+        return lf < 0 ? cr : std::min(cr, lf);
+    }();
+    if (lineBreak >= 0)
+        value = value.first(lineBreak);
+    if (value.isEmpty())
+        return {};
+    if (isBlank(value.front()) || isBlank(value.back()) || isEnclosedInQuotes(value))
+        return '"' + value.toByteArray() + '"';
+    return value.toByteArray();
+}
+
+} // namespace
+
+TIniFile::TIniFile(QString path, QString shownName)
+    : m_path(std::move(path)), m_shownName(std::move(shownName))
+{
+    if (m_shownName.isEmpty())
+        m_shownName = QFileInfo(m_path).fileName();
+}
+
+QString TIniFile::settingsFilePath()
+{
+    // A relative XDG_CONFIG_HOME is to be ignored, as an unset one is.
+    QString folder = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (folder.isEmpty() || QDir::isRelativePath(folder))
+        folder = QDir::homePath() + QStringLiteral("/.config");
+    return QDir(folder).filePath(QString::fromLatin1(SettingsFileName));
+}
+
+std::int32_t TIniFile::ReadInteger(const QString& section, const QString& key,
+                                   std::int32_t def) const
+{
+    const std::optional<QByteArray> text = storedValue(m_path, section, key);
+    if (!text)
+        return def;
+    return NumberText::iniToInt32(*text).value_or(def);
+}
+
+QByteArray TIniFile::ReadString(const QString& section, const QString& key,
+                                const QByteArray& def) const
+{
+    const std::optional<QByteArray> text = storedValue(m_path, section, key);
+    if (!text)
+        return def;
+    return text->left(ShortString::MaxLength);
+}
+
+QList<QPair<QByteArray, QByteArray>> TIniFile::ReadSectionValues(const QString& section) const
+{
+    const ParsedFile file(bytesForReading(m_path));
+    QList<QPair<QByteArray, QByteArray>> values;
+    for (qsizetype i : file.entriesOf(section.toLatin1())) {
+        const LineMeaning m = file.meaning(i);
+        const QByteArrayView value = unquoted(m.value);
+        values.append({m.name.toByteArray(),
+                       value.first(std::min(value.size(), ShortString::MaxLength)).toByteArray()});
+    }
+    return values;
+}
+
+void TIniFile::WriteInteger(const QString& section, const QString& key, std::int32_t value)
+{
+    WriteString(section, key, QByteArray::number(value));
+}
+
+void TIniFile::WriteString(const QString& section, const QString& key, const QByteArray& value)
+{
+    const std::string failure =
+        QStringLiteral("Unable to write to %1").arg(m_shownName).toStdString();
+
+    // The present contents. A file that is there but cannot be read in full is
+    // not replaced: its contents would be lost.
+    QByteArray old;
+    const QFileInfo info(m_path);
+    if (info.isFile()) {
+        QFile file(m_path);
+        if (!file.open(QIODevice::ReadOnly) || file.size() > MaxFileSize)
+            throw EIniFileError(failure);
+        old = file.readAll();
+        if (file.error() != QFileDevice::NoError)
+            throw EIniFileError(failure);
+    }
+
+    const ParsedFile file(old);
+    const QByteArray sectionName = section.toLatin1();
+    const QByteArray keyName = key.toLatin1();
+    const QByteArray eol = file.lineEnd();
+    const QByteArray entry = keyName + '=' + encodedValue(value) + eol;
+    const ParsedFile::Place place = file.find(sectionName, keyName);
+    const QList<Line>& lines = file.lines();
+
+    QByteArray updated;
+    if (place.key >= 0) {
+        const Line& line = lines[place.key];
+        const qsizetype valueAt = line.begin + file.meaning(place.key).valueBegin;
+        updated = old.first(valueAt) + encodedValue(value) + old.sliced(line.end);
+    } else if (place.section >= 0) {
+        const Line& after = lines[place.lastEntry >= 0 ? place.lastEntry : place.section];
+        updated = old.first(after.next);
+        if (!after.ended)
+            updated += file.endFor(after, eol);
+        updated += entry + old.sliced(after.next);
+    } else {
+        updated = old;
+        if (!lines.isEmpty()) {
+            if (!lines.last().ended)
+                updated += file.endFor(lines.last(), eol);
+            if (!trimmed(file.text(lines.last())).isEmpty())
+                updated += eol;
+        }
+        updated += '[' + sectionName + ']' + eol + entry;
+    }
+
+    // The folder of the settings file is made on the first write.
+    if (!QDir().mkpath(info.absolutePath()))
+        throw EIniFileError(failure);
+    QSaveFile out(m_path);
+    if (!out.open(QIODevice::WriteOnly) || out.write(updated) != updated.size() || !out.commit())
+        throw EIniFileError(failure);
+}

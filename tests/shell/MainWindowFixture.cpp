@@ -1,0 +1,25 @@
+#include "MainWindowFixture.h"
+
+#include <QFile>
+
+void MainWindowTest::writeSettings(const QByteArray& content)
+{
+    QFile file(settingsPath());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+
+QByteArray MainWindowTest::settingsOnDisk() const
+{
+    QFile file(settingsPath());
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+TTarvik16main& MainWindowTest::start()
+{
+    window = std::make_unique<TTarvik16main>();
+    window->CreateDialogs();
+    return *window;
+}

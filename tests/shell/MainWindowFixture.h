@@ -1,0 +1,36 @@
+#pragma once
+// A main window started as the program starts it, with its settings file in
+// a folder of the test's own.
+#include "BoxRecorder.h"
+#include "Trvmain.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+class MainWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(configDir.isValid());
+        qputenv("XDG_CONFIG_HOME", configDir.path().toLocal8Bit());
+    }
+    void TearDown() override
+    {
+        window.reset();
+        qunsetenv("XDG_CONFIG_HOME");
+    }
+
+    // Writes the settings file before the window starts.
+    void writeSettings(const QByteArray& content);
+    QByteArray settingsOnDisk() const;
+    QString settingsPath() const { return configDir.filePath(QStringLiteral("Tarvik16.ini")); }
+
+    TTarvik16main& start();
+
+    QTemporaryDir configDir;
+    BoxRecorder boxes;
+    std::unique_ptr<TTarvik16main> window;
+};
