@@ -29,7 +29,6 @@ void setTextColour(QWidget* widget, const QColor& colour)
 {
     QPalette palette = widget->palette();
     palette.setColor(QPalette::Text, colour);
-    palette.setColor(QPalette::WindowText, colour);
     widget->setPalette(palette);
 }
 

@@ -2,6 +2,7 @@
 // Records the message boxes the program shows while it lives, and answers
 // them at once, so that no test waits on a modal box.
 #include "MessageBox.h"
+#include "QtPrinters.h"
 
 #include <vector>
 

@@ -1,0 +1,174 @@
+#include "ComPort.h"
+
+#include "ApdErrors.h"
+#include "ComPortNames.h"
+#include "ErrorBox.h"
+#include "QtSerialDevice.h"
+#include "ReceiveSequence.h"
+#include "SerialDevice.h"
+
+#include <algorithm>
+
+struct TApdComPort::Impl
+{
+    std::unique_ptr<SerialDevice> device;
+    ReceiveSequence receive;
+    bool open = false;
+    TriggerAvailEvent onTriggerAvail;
+    TriggerDataEvent onTriggerData;
+    DeviceLostEvent onDeviceLost;
+};
+
+TApdComPort::TApdComPort(QObject* owner) : TApdComPort(std::make_unique<QtSerialDevice>(), owner) {}
+
+TApdComPort::TApdComPort(std::unique_ptr<SerialDevice> device, QObject* owner)
+    : QObject(owner), d(std::make_unique<Impl>())
+{
+    d->device = std::move(device);
+    SerialDevice* dev = d->device.get();
+
+    d->receive.setErrorHandler([](const std::exception& error) { ErrorBox::showException(error); });
+    connect(dev, &SerialDevice::readyRead, this, [this] { takeReceivedBytes(); });
+    connect(dev, &SerialDevice::lost, this, [this](const QString& reason) {
+        if (!d->open)
+            return;
+        d->open = false;
+        d->device->close();
+        d->receive.clear();
+        if (d->onDeviceLost) {
+            const DeviceLostEvent handler = d->onDeviceLost;
+            ErrorBox::guarded([&] { handler(*this, reason); });
+        }
+    });
+}
+
+TApdComPort::~TApdComPort()
+{
+    if (d->device) {
+        d->device->disconnect(this);
+        d->device->close();
+    }
+}
+
+bool TApdComPort::Open() const
+{
+    return d->open;
+}
+
+QString TApdComPort::DevicePath() const
+{
+    return ComPortNames::devicePath(m_settings.ComNumber);
+}
+
+void TApdComPort::SetOpen(bool open)
+{
+    if (open == d->open)
+        return;
+    if (!open) {
+        d->open = false;
+        d->device->close();
+        d->receive.clear();
+        return;
+    }
+
+    if (m_settings.ComNumber == 0)
+        throw ENoPortSelected("No serial port is selected (port number 0)");
+    const QString path = DevicePath();
+    if (path.isEmpty())
+        throw EBadId(QStringLiteral("There is no serial device for COM%1")
+                         .arg(m_settings.ComNumber)
+                         .toStdString());
+    d->receive.clear();
+    d->device->open(path, m_settings); // throws; the device is closed then
+    d->open = true;
+    // Bytes that reached the device before its first notification.
+    if (d->device->bytesAvailable() > 0)
+        takeReceivedBytes();
+}
+
+void TApdComPort::takeReceivedBytes()
+{
+    // A handler may run a nested event loop; the device does not announce
+    // what it reads meanwhile a second time, so the outermost call goes on
+    // until the device has nothing more.
+    do {
+        if (!d->open)
+            return;
+        d->receive.append(d->device->readAll());
+        d->receive.process();
+    } while (!d->receive.isDelivering() && d->open && d->device->bytesAvailable() > 0);
+}
+
+std::uint16_t TApdComPort::AddDataTrigger(const QByteArray& text, bool ignoreCase)
+{
+    return d->receive.addTrigger(text, ignoreCase);
+}
+
+int TApdComPort::TriggerCount() const
+{
+    return d->receive.triggerCount();
+}
+
+char TApdComPort::GetChar()
+{
+    return d->receive.getChar();
+}
+
+void TApdComPort::PutChar(char c)
+{
+    if (!d->open || !d->device->isOpen() || d->device->bytesToWrite() >= m_settings.OutSize ||
+        !d->device->write(QByteArray(1, c)))
+        throw ESerialIO("Failed to put entire block");
+}
+
+std::uint32_t TApdComPort::OutBuffFree() const
+{
+    if (!d->open)
+        return m_settings.OutSize;
+    const qint64 waiting = d->device->bytesToWrite();
+    return std::uint32_t(std::max<qint64>(0, qint64(m_settings.OutSize) - waiting));
+}
+
+void TApdComPort::SetOnTriggerAvail(TriggerAvailEvent handler)
+{
+    d->onTriggerAvail = std::move(handler);
+    if (!d->onTriggerAvail) {
+        d->receive.setAvailHandler({});
+        return;
+    }
+    d->receive.setAvailHandler([this](std::uint16_t count) {
+        const TriggerAvailEvent handler = d->onTriggerAvail;
+        if (handler)
+            handler(*this, count);
+    });
+}
+
+void TApdComPort::SetOnTriggerData(TriggerDataEvent handler)
+{
+    d->onTriggerData = std::move(handler);
+    if (!d->onTriggerData) {
+        d->receive.setDataHandler({});
+        return;
+    }
+    d->receive.setDataHandler([this](std::uint16_t triggerHandle) {
+        const TriggerDataEvent handler = d->onTriggerData;
+        if (handler)
+            handler(*this, triggerHandle);
+    });
+}
+
+void TApdComPort::SetOnDeviceLost(DeviceLostEvent handler)
+{
+    d->onDeviceLost = std::move(handler);
+}
+
+int TApdComPort::AddAvailReceiver(TriggerAvailEvent receiver)
+{
+    return d->receive.addAvailReceiver(
+        [this, receiver = std::move(receiver)](std::uint16_t count) { receiver(*this, count); });
+}
+
+void TApdComPort::RemoveAvailReceiver(int id)
+{
+    d->receive.removeAvailReceiver(id);
+}

@@ -1,0 +1,127 @@
+#pragma once
+// TApdComPort: the serial port object of the program. It holds the line
+// settings, opens and closes the device "COM" n maps to, watches the received
+// bytes for armed data triggers and raises the byte-available and data events
+// in the order the capture relies on:
+//
+//  - every received byte is checked against every armed trigger, one by one;
+//  - when triggers match at a byte, the undelivered bytes before the matched
+//    text first go out in one byte-available event, then each matching
+//    trigger raises one data event, in arming order;
+//  - when the last received byte is checked, the bytes not delivered yet go
+//    out in one byte-available event.
+//
+// Every receiver of a byte-available event reads the same bytes from the same
+// first byte with GetChar; afterwards the port drops as many bytes as the
+// receiver that read the most. No event is raised while one is being handled.
+
+#include "PortTypes.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class SerialDevice;
+
+class TApdComPort : public QObject
+{
+    Q_OBJECT
+public:
+    using TriggerAvailEvent = std::function<void(TApdComPort& cp, std::uint16_t count)>;
+    using TriggerDataEvent = std::function<void(TApdComPort& cp, std::uint16_t triggerHandle)>;
+    using DeviceLostEvent = std::function<void(TApdComPort& cp, const QString& reason)>;
+
+    static constexpr int MaxTriggers = 20;
+    static constexpr int MaxTriggerLength = 21;
+
+    explicit TApdComPort(QObject* owner = nullptr);
+    // A port on a given device (tests use this for a device that fails on purpose).
+    TApdComPort(std::unique_ptr<SerialDevice> device, QObject* owner = nullptr);
+    ~TApdComPort() override;
+
+    // Settings. They are stored; the device gets them at the next open.
+    const PortSettings& Settings() const { return m_settings; }
+    void SetSettings(const PortSettings& settings) { m_settings = settings; }
+    // Copies every setting of the source port. Triggers, receivers, event
+    // handlers and the open state of this port stay as they are.
+    void Assign(const TApdComPort& source) { m_settings = source.m_settings; }
+
+    std::uint16_t ComNumber() const { return m_settings.ComNumber; }
+    void SetComNumber(std::uint16_t v) { m_settings.ComNumber = v; }
+    std::int32_t Baud() const { return m_settings.Baud; }
+    void SetBaud(std::int32_t v) { m_settings.Baud = v; }
+    TParity Parity() const { return m_settings.Parity; }
+    void SetParity(TParity v) { m_settings.Parity = v; }
+    std::uint16_t DataBits() const { return m_settings.DataBits; }
+    void SetDataBits(std::uint16_t v) { m_settings.DataBits = v; }
+    std::uint16_t StopBits() const { return m_settings.StopBits; }
+    void SetStopBits(std::uint16_t v) { m_settings.StopBits = v; }
+    HWFlowOptions HWFlow() const { return m_settings.HWFlow; }
+    void SetHWFlow(HWFlowOptions v) { m_settings.HWFlow = v; }
+    TSWFlowOptions SWFlowOptions() const { return m_settings.SWFlowOptions; }
+    void SetSWFlowOptions(TSWFlowOptions v) { m_settings.SWFlowOptions = v; }
+    char XOnChar() const { return m_settings.XOnChar; }
+    void SetXOnChar(char v) { m_settings.XOnChar = v; }
+    char XOffChar() const { return m_settings.XOffChar; }
+    void SetXOffChar(char v) { m_settings.XOffChar = v; }
+    TTapiMode TapiMode() const { return m_settings.TapiMode; }
+    void SetTapiMode(TTapiMode v) { m_settings.TapiMode = v; }
+    std::uint16_t BufferFull() const { return m_settings.BufferFull; }
+    void SetBufferFull(std::uint16_t v) { m_settings.BufferFull = v; }
+    std::uint16_t BufferResume() const { return m_settings.BufferResume; }
+    void SetBufferResume(std::uint16_t v) { m_settings.BufferResume = v; }
+    std::uint16_t OutSize() const { return m_settings.OutSize; }
+    void SetOutSize(std::uint16_t v) { m_settings.OutSize = v; }
+    bool AutoOpen() const { return m_settings.AutoOpen; }
+    void SetAutoOpen(bool v) { m_settings.AutoOpen = v; }
+
+    // Open. Writing the present value does nothing. True opens the device of
+    // ComNumber with the settings (throws a kind of EOpenComm, or another
+    // EAPDException; after a failure the port is closed); False closes it and
+    // drops received bytes not delivered yet.
+    bool Open() const;
+    void SetOpen(bool open);
+
+    // The device path "COM" ComNumber maps to.
+    QString DevicePath() const;
+
+    // Arms a data trigger; it stays armed across close and open.
+    // ENoMoreTriggers when 20 are armed, ETriggerTooLong above 21 characters.
+    std::uint16_t AddDataTrigger(const QByteArray& text, bool ignoreCase);
+    int TriggerCount() const;
+
+    // The next character of the byte-available event being handled;
+    // EBufferIsEmpty past its last byte or outside an event.
+    char GetChar();
+
+    // Sends one character behind whatever waits in the output buffer;
+    // ESerialIO "Failed to put entire block" when the device does not take it.
+    void PutChar(char c);
+    // Free bytes of the output buffer: OutSize less what waits to be sent while
+    // open, OutSize while closed.
+    std::uint32_t OutBuffFree() const;
+
+    // The handlers of the owner.
+    void SetOnTriggerAvail(TriggerAvailEvent handler);
+    void SetOnTriggerData(TriggerDataEvent handler);
+    // The device went away while open; the port has closed it already.
+    void SetOnDeviceLost(DeviceLostEvent handler);
+
+    // Further receivers of byte-available events (the terminal pane). The id
+    // removes the receiver again.
+    int AddAvailReceiver(TriggerAvailEvent receiver);
+    void RemoveAvailReceiver(int id);
+
+private:
+    // Moves what the device received into the receive sequence and raises
+    // the events for it.
+    void takeReceivedBytes();
+
+    struct Impl;
+    std::unique_ptr<Impl> d;
+    PortSettings m_settings;
+};

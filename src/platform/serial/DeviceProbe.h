@@ -1,0 +1,11 @@
+#pragma once
+// Whether a serial device can be opened: the presence probe of the port list.
+
+#include <QString>
+
+enum class ProbeResult { Opened, Busy, Failed };
+
+// Opens the device at path with no line settings and closes it again at once
+// when that succeeded. Busy: the device is held by another program or by a
+// port object of this one. Failed: any other reason (missing, not a tty...).
+ProbeResult probeDevice(const QString& path);

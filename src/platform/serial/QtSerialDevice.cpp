@@ -1,0 +1,215 @@
+#include "QtSerialDevice.h"
+
+#include <QDeadlineTimer>
+
+#include "ApdErrors.h"
+
+#include <QFile>
+
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+std::string text(const QString& s)
+{
+    return s.toStdString();
+}
+
+QSerialPort::Parity toQt(TParity parity)
+{
+    switch (parity) {
+    case TParity::pNone:
+        return QSerialPort::NoParity;
+    case TParity::pOdd:
+        return QSerialPort::OddParity;
+    case TParity::pEven:
+        return QSerialPort::EvenParity;
+    case TParity::pMark:
+        return QSerialPort::MarkParity;
+    case TParity::pSpace:
+        return QSerialPort::SpaceParity;
+    }
+    return QSerialPort::NoParity;
+}
+
+} // namespace
+
+bool deviceIsHeld(const QString& path)
+{
+    // Held: the lock of another user of the device refused us. A device this
+    // user may not read and write is not held, it is out of reach.
+    return ::access(QFile::encodeName(path).constData(), R_OK | W_OK) == 0;
+}
+
+void throwOpenError(const QString& path, QSerialPort::SerialPortError error, const QString& detail)
+{
+    switch (error) {
+    case QSerialPort::DeviceNotFoundError:
+        throw EBadId(text(QStringLiteral("Serial device %1 does not exist").arg(path)));
+    case QSerialPort::PermissionError:
+        if (deviceIsHeld(path))
+            throw EAlreadyOpen(
+                text(QStringLiteral("Serial device %1 is already in use by another program or port")
+                         .arg(path)));
+        throw EHardware(
+            text(QStringLiteral("No permission to use serial device %1 (%2)").arg(path, detail)));
+    default:
+        throw EHardware(
+            text(QStringLiteral("Serial device %1 cannot be opened (%2)").arg(path, detail)));
+    }
+}
+
+QtSerialDevice::QtSerialDevice(QObject* parent) : SerialDevice(parent)
+{
+    connect(&m_port, &QSerialPort::readyRead, this, &SerialDevice::readyRead);
+    connect(&m_port, &QSerialPort::errorOccurred, this, &QtSerialDevice::onError);
+}
+
+QtSerialDevice::~QtSerialDevice()
+{
+    m_port.disconnect(this);
+    m_port.close();
+}
+
+void QtSerialDevice::open(const QString& path, const PortSettings& settings)
+{
+    if (settings.Baud <= 0)
+        throw EBaudRate(
+            text(QStringLiteral("Speed %1 is not supported by %2").arg(settings.Baud).arg(path)));
+    if (settings.DataBits < 5 || settings.DataBits > 8)
+        throw EByteSize(text(QStringLiteral("Byte size of %1 bits is not supported by %2")
+                                 .arg(settings.DataBits)
+                                 .arg(path)));
+    if (std::uint8_t(settings.Parity) > std::uint8_t(TParity::pSpace))
+        throw EDefault(text(QStringLiteral("Parity setting %1 is not valid for %2")
+                                .arg(int(settings.Parity))
+                                .arg(path)));
+    if (settings.StopBits != 1 && settings.StopBits != 2)
+        throw EDefault(text(
+            QStringLiteral("%1 stop bits are not valid for %2").arg(settings.StopBits).arg(path)));
+
+    close();
+    m_path = path;
+    m_port.setPortName(path);
+    if (!m_port.open(QIODevice::ReadWrite)) {
+        const QSerialPort::SerialPortError error = m_port.error();
+        const QString detail = m_port.errorString();
+        m_port.close();
+        throwOpenError(path, error, detail);
+    }
+    try {
+        applySettings(path, settings);
+    } catch (...) {
+        m_port.close();
+        throw;
+    }
+    m_port.clearError();
+}
+
+void QtSerialDevice::applySettings(const QString& path, const PortSettings& settings)
+{
+    if (!m_port.setBaudRate(settings.Baud))
+        throw EBaudRate(
+            text(QStringLiteral("Speed %1 is not supported by %2").arg(settings.Baud).arg(path)));
+    if (!m_port.setDataBits(QSerialPort::DataBits(settings.DataBits)))
+        throw EByteSize(text(QStringLiteral("Byte size of %1 bits is not supported by %2")
+                                 .arg(settings.DataBits)
+                                 .arg(path)));
+    if (!m_port.setParity(toQt(settings.Parity)))
+        throw EDefault(text(QStringLiteral("Parity setting %1 is not supported by %2")
+                                .arg(int(settings.Parity))
+                                .arg(path)));
+    if (!m_port.setStopBits(settings.StopBits == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop))
+        throw EDefault(text(QStringLiteral("%1 stop bits are not supported by %2")
+                                .arg(settings.StopBits)
+                                .arg(path)));
+
+    const bool rtsCts = settings.HWFlow.has(HWFlowOptions::hwfUseRTS) ||
+                        settings.HWFlow.has(HWFlowOptions::hwfRequireCTS);
+    if (!m_port.setFlowControl(rtsCts ? QSerialPort::HardwareControl : QSerialPort::NoFlowControl))
+        throw EHardware(
+            text(QStringLiteral("Hardware flow control cannot be set on %1").arg(path)));
+    // A pseudo-terminal has no modem lines; raising DTR may fail there.
+    if (settings.HWFlow.has(HWFlowOptions::hwfUseDTR))
+        m_port.setDataTerminalReady(true);
+
+    termios attributes{};
+    const int fd = int(m_port.handle());
+    if (::tcgetattr(fd, &attributes) != 0)
+        throw EHardware(text(QStringLiteral("Line settings of %1 cannot be read").arg(path)));
+    const auto sw = std::uint8_t(settings.SWFlowOptions);
+    attributes.c_iflag &= ~tcflag_t(IXON | IXOFF | IXANY);
+    if (sw & std::uint8_t(TSWFlowOptions::swfReceive))
+        attributes.c_iflag |= IXOFF; // we send XOFF when our input fills up
+    if (sw & std::uint8_t(TSWFlowOptions::swfTransmit))
+        attributes.c_iflag |= IXON; // we stop sending on a received XOFF
+    attributes.c_cc[VSTART] = cc_t(settings.XOnChar);
+    attributes.c_cc[VSTOP] = cc_t(settings.XOffChar);
+    if (::tcsetattr(fd, TCSANOW, &attributes) != 0)
+        throw EHardware(
+            text(QStringLiteral("Software flow control cannot be set on %1").arg(path)));
+}
+
+void QtSerialDevice::close()
+{
+    m_tail.clear();
+    if (!m_port.isOpen())
+        return;
+    // What the operator sent last (a pause character before Monitor closes
+    // the port) still goes out; a line held by flow control is not waited
+    // on for long.
+    QDeadlineTimer deadline(500);
+    while (m_port.bytesToWrite() > 0 && !deadline.hasExpired())
+        if (!m_port.waitForBytesWritten(int(deadline.remainingTime())))
+            break;
+    m_port.close();
+}
+
+bool QtSerialDevice::isOpen() const
+{
+    return m_port.isOpen();
+}
+
+QByteArray QtSerialDevice::readAll()
+{
+    QByteArray bytes = std::move(m_tail);
+    m_tail.clear();
+    if (m_port.isOpen())
+        bytes.append(m_port.readAll());
+    return bytes;
+}
+
+qint64 QtSerialDevice::bytesAvailable() const
+{
+    return m_tail.size() + (m_port.isOpen() ? m_port.bytesAvailable() : 0);
+}
+
+bool QtSerialDevice::write(const QByteArray& bytes)
+{
+    if (!m_port.isOpen())
+        return false;
+    return m_port.write(bytes) == bytes.size();
+}
+
+qint64 QtSerialDevice::bytesToWrite() const
+{
+    return m_port.isOpen() ? m_port.bytesToWrite() : 0;
+}
+
+void QtSerialDevice::onError(QSerialPort::SerialPortError error)
+{
+    if (error != QSerialPort::ReadError && error != QSerialPort::ResourceError)
+        return;
+    if (!m_port.isOpen())
+        return;
+    // The device keeps reporting the error until it is closed: close it at
+    // the first report. What it received before still goes out.
+    const QString reason =
+        QStringLiteral("Serial device %1 was lost (%2)").arg(m_path, m_port.errorString());
+    m_tail.append(m_port.readAll());
+    m_port.close();
+    if (!m_tail.isEmpty())
+        emit readyRead();
+    emit lost(reason);
+}

@@ -1,0 +1,43 @@
+#pragma once
+// The serial device of a port object on QSerialPort. The line settings go to
+// the device at open; software flow control is set on the terminal attributes
+// directly, since it has its own XON and XOFF characters and its receive and
+// transmit halves are chosen one by one.
+
+#include "SerialDevice.h"
+
+#include <QSerialPort>
+
+class QtSerialDevice : public SerialDevice
+{
+    Q_OBJECT
+public:
+    explicit QtSerialDevice(QObject* parent = nullptr);
+    ~QtSerialDevice() override;
+
+    void open(const QString& path, const PortSettings& settings) override;
+    void close() override;
+    bool isOpen() const override;
+
+    QByteArray readAll() override;
+    qint64 bytesAvailable() const override;
+    bool write(const QByteArray& bytes) override;
+    qint64 bytesToWrite() const override;
+
+private:
+    void applySettings(const QString& path, const PortSettings& settings);
+    void onError(QSerialPort::SerialPortError error);
+
+    QSerialPort m_port;
+    QString m_path;
+    // Bytes taken from the device when it went away, for the last readAll().
+    QByteArray m_tail;
+};
+
+// Why a device could not be opened by QSerialPort, as the port's open error.
+// Throws the matching kind of EOpenComm.
+[[noreturn]] void throwOpenError(const QString& path, QSerialPort::SerialPortError error,
+                                 const QString& detail);
+// Whether a PermissionError of QSerialPort means the device is held by someone
+// (its lock is taken) rather than that this user may not use it.
+bool deviceIsHeld(const QString& path);

@@ -1,0 +1,39 @@
+#pragma once
+// The device under a port object: an opened serial device that delivers bytes
+// and takes bytes to send. QtSerialDevice is the real one; tests put a failing
+// one in its place to show what a pseudo-terminal cannot (a refused write).
+
+#include "PortTypes.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+class SerialDevice : public QObject
+{
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    ~SerialDevice() override = default;
+
+    // Opens the device at path with the line settings; throws a kind of
+    // EOpenComm when it cannot.
+    virtual void open(const QString& path, const PortSettings& settings) = 0;
+    // Closes the device, dropping what was received and not read yet.
+    virtual void close() = 0;
+    virtual bool isOpen() const = 0;
+
+    // Takes every byte received so far.
+    virtual QByteArray readAll() = 0;
+    virtual qint64 bytesAvailable() const = 0;
+    // Queues bytes to send; false when the device does not take them.
+    virtual bool write(const QByteArray& bytes) = 0;
+    // Bytes queued and not sent yet.
+    virtual qint64 bytesToWrite() const = 0;
+
+signals:
+    void readyRead();
+    // The device went away (adapter pulled, far end closed). It has been
+    // closed already when this is emitted.
+    void lost(const QString& reason);
+};

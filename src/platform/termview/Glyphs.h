@@ -1,0 +1,21 @@
+#pragma once
+// How the pane shows a byte. Printable ASCII and 160 to 255 are their Latin-1
+// characters; the control bytes 1 to 31 and 127 are the pictures of the PC
+// character set (☺ ☻ ♥ ... ⌂), so that a bell or a tab the node sends is seen
+// as one character in one cell; 128 to 159 are the characters the Windows
+// character set puts there (€ ‚ ƒ „ ...). Byte 0 is shown blank.
+
+#include "CellBuffer.h"
+
+#include <QChar>
+#include <QString>
+#include <cstdint>
+
+namespace TerminalGlyphs {
+
+QChar glyph(std::uint8_t byte);
+
+// One row as shown, trailing blanks cut off.
+QString rowText(const CellBuffer& buffer, int row);
+
+} // namespace TerminalGlyphs

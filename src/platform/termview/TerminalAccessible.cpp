@@ -1,0 +1,160 @@
+#include "TerminalAccessible.h"
+
+#include "CellBuffer.h"
+#include "Glyphs.h"
+#include "Terminal.h"
+
+#include <QAccessibleEvent>
+#include <QWidget>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+QAccessibleInterface* terminalFactory(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("TApdTerminal") && object && object->isWidgetType())
+        return new TerminalAccessible(static_cast<TApdTerminal*>(object));
+    return nullptr;
+}
+
+} // namespace
+
+TerminalAccessible::TerminalAccessible(TApdTerminal* terminal)
+    : QAccessibleWidget(terminal, QAccessible::Terminal)
+{
+}
+
+void TerminalAccessible::install()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(terminalFactory);
+        return true;
+    }();
+    (void)installed;
+}
+
+void TerminalAccessible::notifyCursor(TApdTerminal* terminal)
+{
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(terminal);
+    QAccessibleTextInterface* text = iface ? iface->textInterface() : nullptr;
+    if (!text)
+        return;
+    QAccessibleTextCursorEvent event(terminal, text->cursorPosition());
+    QAccessible::updateAccessibility(&event);
+}
+
+TApdTerminal* TerminalAccessible::terminal() const
+{
+    return static_cast<TApdTerminal*>(widget());
+}
+
+void* TerminalAccessible::interface_cast(QAccessible::InterfaceType type)
+{
+    if (type == QAccessible::TextInterface)
+        return static_cast<QAccessibleTextInterface*>(this);
+    return QAccessibleWidget::interface_cast(type);
+}
+
+QString TerminalAccessible::text(QAccessible::Text t) const
+{
+    if (t == QAccessible::Value)
+        return fullText();
+    return QAccessibleWidget::text(t);
+}
+
+QString TerminalAccessible::fullText(std::vector<int>* lineStarts) const
+{
+    const CellBuffer& buffer = terminal()->Buffer();
+    QString result;
+    for (int row = 0; row < buffer.rowsWritten(); ++row) {
+        if (row > 0)
+            result.append(QLatin1Char('\n'));
+        if (lineStarts)
+            lineStarts->push_back(int(result.size()));
+        result.append(TerminalGlyphs::rowText(buffer, row));
+    }
+    return result;
+}
+
+void TerminalAccessible::selection(int, int* startOffset, int* endOffset) const
+{
+    *startOffset = 0;
+    *endOffset = 0;
+}
+
+int TerminalAccessible::selectionCount() const
+{
+    return 0;
+}
+
+void TerminalAccessible::addSelection(int, int) {}
+
+void TerminalAccessible::removeSelection(int) {}
+
+void TerminalAccessible::setSelection(int, int, int) {}
+
+int TerminalAccessible::cursorPosition() const
+{
+    std::vector<int> starts;
+    const QString all = fullText(&starts);
+    const CellBuffer& buffer = terminal()->Buffer();
+    const int row = std::min(buffer.cursorRow(), int(starts.size()) - 1);
+    const int lineEnd = row + 1 < int(starts.size()) ? starts[row + 1] - 1 : int(all.size());
+    return std::min(starts[row] + buffer.cursorColumn(), lineEnd);
+}
+
+void TerminalAccessible::setCursorPosition(int) {}
+
+QString TerminalAccessible::text(int startOffset, int endOffset) const
+{
+    const QString all = fullText();
+    startOffset = std::clamp(startOffset, 0, int(all.size()));
+    endOffset = std::clamp(endOffset, startOffset, int(all.size()));
+    return all.mid(startOffset, endOffset - startOffset);
+}
+
+int TerminalAccessible::characterCount() const
+{
+    return int(fullText().size());
+}
+
+QRect TerminalAccessible::characterRect(int offset) const
+{
+    std::vector<int> starts;
+    fullText(&starts);
+    const auto after = std::upper_bound(starts.begin(), starts.end(), offset);
+    const int row = std::max(0, int(after - starts.begin()) - 1);
+    const int column = std::clamp(offset - starts[row], 0, CellBuffer::Columns - 1);
+    const QRect cell = terminal()->CellRect(row, column);
+    return QRect(terminal()->viewport()->mapToGlobal(cell.topLeft()), cell.size());
+}
+
+int TerminalAccessible::offsetAtPoint(const QPoint& point) const
+{
+    TApdTerminal* pane = terminal();
+    const QPoint local = pane->viewport()->mapFromGlobal(point);
+    if (!pane->viewport()->rect().contains(local))
+        return -1;
+    const QSize cell = pane->CellSize();
+    const int row = pane->TopRow() + local.y() / cell.height();
+    const int column = pane->LeftColumn() + local.x() / cell.width();
+    std::vector<int> starts;
+    const QString all = fullText(&starts);
+    if (row >= int(starts.size()))
+        return -1;
+    const int lineEnd = row + 1 < int(starts.size()) ? starts[row + 1] - 1 : int(all.size());
+    return std::min(starts[row] + column, lineEnd);
+}
+
+void TerminalAccessible::scrollToSubstring(int, int) {}
+
+QString TerminalAccessible::attributes(int, int* startOffset, int* endOffset) const
+{
+    *startOffset = 0;
+    *endOffset = characterCount();
+    return QString();
+}

@@ -1,0 +1,68 @@
+#include "AdTSel.h"
+
+#include "ComPortNames.h"
+#include "NumberText.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+TDeviceSelectionForm::Probe& probeOverride()
+{
+    static TDeviceSelectionForm::Probe probe;
+    return probe;
+}
+
+} // namespace
+
+namespace DirectPortEntry {
+
+QString text(std::uint16_t n)
+{
+    return Prefix + QString::number(n);
+}
+
+bool isDirectPort(const QString& text)
+{
+    return text.contains(Prefix, Qt::CaseSensitive);
+}
+
+std::uint16_t portNumber(const QString& text)
+{
+    const QString number = text.mid(Prefix.size());
+    const auto value = NumberText::toInt32(number.toLatin1());
+    if (!value)
+        throw EConvertError(
+            QStringLiteral("'%1' is not a valid integer value").arg(number).toStdString());
+    return static_cast<std::uint16_t>(static_cast<std::uint32_t>(*value) & 0xFFFFu);
+}
+
+} // namespace DirectPortEntry
+
+TDeviceSelectionForm::TDeviceSelectionForm(QObject* owner) : QObject(owner) {}
+
+TDeviceSelectionForm::~TDeviceSelectionForm() = default;
+
+void TDeviceSelectionForm::ListDirectPorts()
+{
+    for (std::uint16_t n = 1; n <= ComPortNames::HighestPort; ++n) {
+        if (IsPortPresent(n))
+            DeviceList.append(DirectPortEntry::text(n));
+        // The main window goes on painting and the port goes on delivering.
+        QCoreApplication::processEvents();
+    }
+}
+
+bool TDeviceSelectionForm::IsPortPresent(std::uint16_t n)
+{
+    if (n == 0)
+        return false;
+    const QString path = ComPortNames::devicePath(n);
+    const ProbeResult result = probeOverride() ? probeOverride()(path) : probeDevice(path);
+    return result == ProbeResult::Opened || result == ProbeResult::Busy;
+}
+
+void TDeviceSelectionForm::SetProbe(Probe probe)
+{
+    probeOverride() = std::move(probe);
+}

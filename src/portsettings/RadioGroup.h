@@ -1,0 +1,32 @@
+#pragma once
+// TRadioGroup: a captioned box of radio buttons, one item each, laid out in
+// columns (the items fill the first column top to bottom, then the next).
+// ItemIndex is the selected item, -1 when none is selected. Tab enters the
+// group at its selected item; the arrow keys move between the items.
+
+#include <QGroupBox>
+#include <QStringList>
+
+class QButtonGroup;
+class QRadioButton;
+
+class TRadioGroup : public QGroupBox
+{
+    Q_OBJECT
+public:
+    TRadioGroup(const QString& caption, const QStringList& items, int columns,
+                QWidget* parent = nullptr);
+
+    int Count() const;
+    QRadioButton* Button(int index) const;
+
+    int ItemIndex() const;
+    // Below 0 selects no item; past the last item selects the last one.
+    void SetItemIndex(int index);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QButtonGroup* m_group = nullptr;
+};

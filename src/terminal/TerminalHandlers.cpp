@@ -1,0 +1,55 @@
+// The terminal pane's handlers of the main window: the scrollback keys with
+// the pause and resume characters, Clear Terminal and the choice of font.
+#include "ComPort.h"
+#include "FontDialog.h"
+#include "Terminal.h"
+#include "Trvmain.h"
+#include "VirtualKeys.h"
+
+#include <QLabel>
+
+namespace {
+
+// Sends the pause or resume character when the pane is in the mode being
+// left, the output buffer has room for it and the port is open, tested in
+// this order. A character the port does not take is an error.
+void sendModeCharacter(TApdComPort& port, bool inModeBeingLeft, char c)
+{
+    if (inModeBeingLeft && port.OutBuffFree() >= 1 && port.Open())
+        port.PutChar(c);
+}
+
+} // namespace
+
+void TTarvik16main::ApdTerminal1KeyDown(TApdTerminal&, std::uint16_t& key, Qt::KeyboardModifiers)
+{
+    switch (key) {
+    case VirtualKey::Prior:
+    case VirtualKey::Up:
+        sendModeCharacter(*ApdComPort1, !ApdTerminal1->Scrollback(), ApdComPort1->XOffChar());
+        ApdTerminal1->SetScrollback(true);
+        ScrollbackModeLabel->setText(QStringLiteral("Scrollback Mode"));
+        break;
+    case VirtualKey::End:
+    case VirtualKey::Escape:
+        sendModeCharacter(*ApdComPort1, ApdTerminal1->Scrollback(), ApdComPort1->XOnChar());
+        ApdTerminal1->SetScrollback(false);
+        ScrollbackModeLabel->setText(QStringLiteral("Normal Mode"));
+        break;
+    default:
+        break;
+    }
+}
+
+void TTarvik16main::ClearTerminal1Click()
+{
+    ApdTerminal1->ClearAll();
+}
+
+void TTarvik16main::Font1Click()
+{
+    FontDialog1->SetFont(ApdTerminal1->Font());
+    if (FontDialog1->Execute())
+        ApdTerminal1->SetFont(FontDialog1->Font());
+    ApdTerminal1->setFocus();
+}

@@ -1,0 +1,176 @@
+// The Monitor switch and the capture, on the real main window with its port
+// on a pseudo-terminal.
+#include "MainWindowFixture.h"
+
+#include "ComPort.h"
+#include "ComPortNames.h"
+#include "Pty.h"
+#include "Terminal.h"
+
+#include <QLabel>
+#include <QTest>
+
+namespace {
+
+class Monitoring : public MainWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        ASSERT_TRUE(pty.isValid());
+        // The operator's way of pointing the program at a device.
+        writeSettings("[Ports]\nCOM1=" + pty.slavePath().toLocal8Bit() +
+                      "\nCOM2=/dev/tarvik16-none\n");
+        start();
+        // Every line event is watched: what LineBuffer holds when it comes.
+        window->ApdComPort1->SetOnTriggerData([this](TApdComPort& cp, std::uint16_t handle) {
+            lineEvents.push_back(window->LineBuffer.bytes());
+            window->ApdComPort1TriggerData(cp, handle);
+        });
+    }
+    void TearDown() override
+    {
+        if (window)
+            window->ApdComPort1->SetOpen(false);
+        ComPortNames::setMappings({});
+        MainWindowTest::TearDown();
+    }
+
+    // Runs the event loop until no byte of the pty waits to be read.
+    void settle()
+    {
+        for (int i = 0; i < 20; ++i)
+            QTest::qWait(5);
+    }
+
+    Pty pty;
+    std::vector<QByteArray> lineEvents;
+};
+
+TEST_F(Monitoring, monitorOpensThePortAndShowsMonitoringOn)
+{
+    TTarvik16main& w = *window;
+    w.Monitor1->trigger();
+    EXPECT_TRUE(w.ApdComPort1->Open());
+    EXPECT_EQ(w.StatusLabel->text(), "Monitoring ON");
+    EXPECT_TRUE(w.LineTriggerArmed);
+    for (const ShownBox& box : boxes.boxes)
+        ADD_FAILURE() << box.text.toStdString();
+
+    w.Monitor1->trigger();
+    EXPECT_FALSE(w.ApdComPort1->Open());
+    EXPECT_EQ(w.StatusLabel->text(), "Monitoring OFF");
+}
+
+TEST_F(Monitoring, bytesInOnePieceOrInPiecesGiveTheSameLinesAtTheLineEvents)
+{
+    const std::vector<std::vector<QByteArray>> splits = {
+        {"AB\r\nCD\r\n"},
+        {"A", "B\r\n", "CD\r\n"},
+        {"A", "B", "\r", "\n", "C", "D", "\r", "\n"},
+    };
+    for (const auto& pieces : splits) {
+        lineEvents.clear();
+        window->LineBuffer.clear();
+        window->Monitor1->trigger();
+        ASSERT_TRUE(window->ApdComPort1->Open());
+        for (const QByteArray& piece : pieces) {
+            pty.send(piece);
+            settle();
+        }
+        QTRY_COMPARE(lineEvents.size(), 2u);
+        EXPECT_EQ(lineEvents[0], "AB");
+        EXPECT_EQ(lineEvents[1], "\r\nCD");
+        QTRY_COMPARE(window->LineBuffer.bytes(), QByteArray("\r\n"));
+        window->Monitor1->trigger();
+    }
+}
+
+TEST_F(Monitoring, moreThan255CharactersKeepTheFirst255)
+{
+    window->Monitor1->trigger();
+    const QByteArray longLine = QByteArray(200, 'a') + QByteArray(200, 'b');
+    pty.send(longLine + "\r");
+    QTRY_COMPARE(lineEvents.size(), 1u);
+    EXPECT_EQ(lineEvents[0], longLine.left(255));
+}
+
+TEST_F(Monitoring, anyNumberOfMonitorCommandsArmOneLineTrigger)
+{
+    for (int i = 0; i < 5; ++i) {
+        window->Monitor1->trigger(); // on
+        ASSERT_EQ(window->StatusLabel->text(), "Monitoring ON");
+        window->Monitor1->trigger(); // off
+    }
+    window->Monitor1->trigger();
+    EXPECT_EQ(window->ApdComPort1->TriggerCount(), 1);
+    pty.send("one\rtwo\rthree\r");
+    QTRY_COMPARE(lineEvents.size(), 3u);
+    settle();
+    EXPECT_EQ(lineEvents.size(), 3u);
+    EXPECT_EQ(lineEvents[2], "\rthree");
+}
+
+TEST_F(Monitoring, aPartialLineSurvivesClosingAndStartsTheNextRoutedLine)
+{
+    window->Monitor1->trigger();
+    pty.send("DX de Q1AB");
+    QTRY_COMPARE(window->LineBuffer.bytes(), QByteArray("DX de Q1AB"));
+    window->Monitor1->trigger();
+    EXPECT_EQ(window->LineBuffer.bytes(), "DX de Q1AB");
+    window->Monitor1->trigger();
+    pty.send("C: 14025.0 Q2XYZ\r");
+    QTRY_COMPARE(lineEvents.size(), 1u);
+    EXPECT_EQ(lineEvents[0], "DX de Q1ABC: 14025.0 Q2XYZ");
+}
+
+TEST_F(Monitoring, openFailuresShowTheirBoxAndLeaveMonitoringOff)
+{
+    Pty held;
+    ComPortNames::setMappings({{1, pty.slavePath()}, {2, QStringLiteral("/dev/tarvik16-none")},
+                               {3, held.slavePath()}});
+    TApdComPort otherHolder;
+    otherHolder.SetComNumber(3);
+    otherHolder.SetOpen(true);
+
+    struct Case
+    {
+        std::uint16_t port;
+        const char* what;
+    } cases[] = {{0, "no port selected"}, {2, "missing device"}, {3, "device held elsewhere"}};
+    for (const Case& c : cases) {
+        boxes.boxes.clear();
+        window->ApdComPort1->SetComNumber(c.port);
+        window->Monitor1->trigger();
+        ASSERT_EQ(boxes.boxes.size(), 1u) << c.what;
+        EXPECT_EQ(boxes.boxes[0].caption, "Serial Port Error");
+        EXPECT_EQ(boxes.boxes[0].text, "Port Already Open.  Select another Com port.") << c.what;
+        EXPECT_EQ(boxes.boxes[0].icon, QMessageBox::Critical);
+        EXPECT_EQ(window->StatusLabel->text(), "Monitoring OFF");
+        EXPECT_FALSE(window->ApdComPort1->Open());
+        EXPECT_TRUE(window->ApdTerminal1->hasFocus() || !window->isVisible());
+    }
+    otherHolder.SetOpen(false);
+}
+
+TEST_F(Monitoring, pullingTheDeviceShowsTheLostBoxAndTurnsMonitoringOff)
+{
+    window->Monitor1->trigger();
+    pty.send("To ALL de Q1ABC: net at 8");
+    QTRY_COMPARE(window->LineBuffer.bytes(), QByteArray("To ALL de Q1ABC: net at 8"));
+
+    pty.closeMaster();
+    QTRY_COMPARE(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].caption, "Serial Port Error");
+    EXPECT_TRUE(boxes.boxes[0].text.contains(pty.slavePath())) << boxes.boxes[0].text.toStdString();
+    EXPECT_EQ(window->StatusLabel->text(), "Monitoring OFF");
+    EXPECT_FALSE(window->ApdComPort1->Open());
+    EXPECT_EQ(window->LineBuffer.bytes(), "To ALL de Q1ABC: net at 8");
+
+    // Nothing more comes: the port does not go on reporting the loss.
+    settle();
+    EXPECT_EQ(boxes.boxes.size(), 1u);
+}
+
+} // namespace

@@ -1,0 +1,470 @@
+// The port object on a pseudo-terminal: opening and its errors, line settings
+// on the device, triggers across close and open, sending, and the far end
+// going away. A failing fake device shows refused writes.
+#include "ComPort.h"
+#include "ApdErrors.h"
+#include "BoxRecorder.h"
+#include "ComPortNames.h"
+#include "FakeDevice.h"
+#include "Pty.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QProcess>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Runs the event loop for a while: the time a message box stays up, or a
+// check that nothing more arrives.
+void runEventsFor(int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+// A port on COM1, mapped to the slave of a pseudo-terminal, with a capture
+// that reads every byte and records the lines at the data events.
+class PtyPort : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(pty.isValid());
+        ComPortNames::setMappings({{1, pty.slavePath()}, {2, "/dev/t16-no-such-device"}});
+        port.SetComNumber(1);
+        port.SetOnTriggerAvail([this](TApdComPort& cp, std::uint16_t count) {
+            for (int i = 0; i < count; ++i)
+                lineBuffer.append(cp.GetChar());
+        });
+        port.SetOnTriggerData([this](TApdComPort&, std::uint16_t) {
+            lines.push_back(lineBuffer);
+            lineBuffer.clear();
+        });
+    }
+    void TearDown() override
+    {
+        port.SetOpen(false);
+        ComPortNames::setMappings({});
+    }
+
+    BoxRecorder boxes;
+    Pty pty;
+    TApdComPort port;
+    QByteArray lineBuffer;
+    std::vector<QByteArray> lines;
+};
+
+TEST_F(PtyPort, triggersStayArmedAcrossCloseAndOpen)
+{
+    port.AddDataTrigger("\r", true);
+    port.SetOpen(true);
+    ASSERT_TRUE(port.Open());
+    pty.send("AB\r\nCD\r\n");
+    QTRY_COMPARE(lines.size(), std::size_t(2));
+    EXPECT_EQ(lines, (std::vector<QByteArray>{"AB", "\r\nCD"}));
+
+    port.SetOpen(false);
+    EXPECT_FALSE(port.Open());
+    EXPECT_EQ(port.TriggerCount(), 1);
+    port.SetOpen(true);
+    pty.send("EF\r\nGH\r\n");
+    QTRY_COMPARE(lines.size(), std::size_t(4));
+    // One data event per carriage return: the trigger is in force once.
+    EXPECT_EQ(lines[2], QByteArray("\r\nEF"));
+    EXPECT_EQ(lines[3], QByteArray("\r\nGH"));
+    EXPECT_EQ(port.TriggerCount(), 1);
+}
+
+TEST_F(PtyPort, closingDropsBytesNotDeliveredAndWritingTheSameOpenDoesNothing)
+{
+    port.AddDataTrigger("\r", true);
+    port.SetOpen(true);
+    port.SetOpen(true); // the present value: nothing happens
+    pty.send("one\r");
+    QTRY_COMPARE(lines.size(), std::size_t(1));
+    QTRY_COMPARE(lineBuffer, QByteArray("\r"));
+    port.SetOpen(false);
+    port.SetOpen(false);
+    EXPECT_FALSE(port.Open());
+}
+
+struct OpenErrorCase
+{
+    const char* name;
+    std::uint16_t comNumber;
+    std::function<void(TApdComPort&)> change;
+    std::function<void(TApdComPort&)> expectThrow;
+};
+
+template <class E> std::function<void(TApdComPort&)> throws()
+{
+    return [](TApdComPort& p) { EXPECT_THROW(p.SetOpen(true), E); };
+}
+
+class OpenErrors : public PtyPort, public ::testing::WithParamInterface<OpenErrorCase>
+{
+};
+
+TEST_P(OpenErrors, openFailsWithItsKindAndLeavesThePortClosed)
+{
+    const OpenErrorCase& c = GetParam();
+    port.SetComNumber(c.comNumber);
+    if (c.change)
+        c.change(port);
+    c.expectThrow(port);
+    EXPECT_FALSE(port.Open());
+    // The device is free again: the right settings open it.
+    port.SetSettings(PortSettings{});
+    port.SetComNumber(1);
+    EXPECT_NO_THROW(port.SetOpen(true));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, OpenErrors,
+    ::testing::Values(
+        OpenErrorCase{"portNumberZero", 0, nullptr, throws<ENoPortSelected>()},
+        OpenErrorCase{"missingDevice", 2, nullptr, throws<EBadId>()},
+        OpenErrorCase{"numberWithoutDevice", 17, nullptr, throws<EBadId>()},
+        OpenErrorCase{"speedZero", 1, [](TApdComPort& p) { p.SetBaud(0); }, throws<EBaudRate>()},
+        OpenErrorCase{"negativeSpeed", 1, [](TApdComPort& p) { p.SetBaud(-9600); },
+                      throws<EBaudRate>()},
+        OpenErrorCase{"nineDataBits", 1, [](TApdComPort& p) { p.SetDataBits(9); },
+                      throws<EByteSize>()},
+        OpenErrorCase{"fourDataBits", 1, [](TApdComPort& p) { p.SetDataBits(4); },
+                      throws<EByteSize>()},
+        OpenErrorCase{"parityOutOfRange", 1, [](TApdComPort& p) { p.SetParity(TParity(7)); },
+                      throws<EDefault>()},
+        OpenErrorCase{"threeStopBits", 1, [](TApdComPort& p) { p.SetStopBits(3); },
+                      throws<EDefault>()},
+        OpenErrorCase{"zeroStopBits", 1, [](TApdComPort& p) { p.SetStopBits(0); },
+                      throws<EDefault>()}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PtyPort, openErrorsAreOpenClassAndNameTheDevice)
+{
+    port.SetComNumber(2);
+    try {
+        port.SetOpen(true);
+        FAIL() << "open succeeded";
+    } catch (const EOpenComm& e) {
+        EXPECT_NE(std::string(e.what()).find("/dev/t16-no-such-device"), std::string::npos)
+            << e.what();
+    }
+}
+
+TEST_F(PtyPort, openFailsWhenDeviceIsHeldByAnotherPortObject)
+{
+    port.SetOpen(true);
+    TApdComPort second;
+    second.SetComNumber(1);
+    EXPECT_THROW(second.SetOpen(true), EAlreadyOpen);
+    EXPECT_FALSE(second.Open());
+    // The first port goes on receiving.
+    port.AddDataTrigger("\r", true);
+    pty.send("still here\r");
+    QTRY_COMPARE(lines.size(), std::size_t(1));
+}
+
+TEST_F(PtyPort, openFailsWhenDeviceIsHeldByAnotherProgram)
+{
+    QProcess holder;
+    holder.start(QStringLiteral(T16_SERIAL_HOLDER), {pty.slavePath()});
+    ASSERT_TRUE(holder.waitForStarted());
+    QTRY_VERIFY(holder.canReadLine());
+    ASSERT_EQ(holder.readLine().trimmed(), QByteArray("held"));
+
+    EXPECT_THROW(port.SetOpen(true), EAlreadyOpen);
+    EXPECT_FALSE(port.Open());
+
+    holder.closeWriteChannel();
+    ASSERT_TRUE(holder.waitForFinished());
+    EXPECT_NO_THROW(port.SetOpen(true));
+}
+
+struct LineCase
+{
+    const char* name;
+    std::function<void(PortSettings&)> set;
+    std::function<void(const termios&)> check;
+};
+
+class LineSettings : public PtyPort, public ::testing::WithParamInterface<LineCase>
+{
+};
+
+TEST_P(LineSettings, reachTheDevice)
+{
+    PortSettings s;
+    s.ComNumber = 1;
+    GetParam().set(s);
+    port.SetSettings(s);
+    port.SetOpen(true);
+    GetParam().check(pty.slaveSettings());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, LineSettings,
+    ::testing::Values(
+        LineCase{"defaults", [](PortSettings&) {},
+                 [](const termios& t) {
+                     EXPECT_EQ(cfgetospeed(&t), speed_t(B19200));
+                     EXPECT_EQ(cfgetispeed(&t), speed_t(B19200));
+                     EXPECT_EQ(t.c_cflag & CSIZE, tcflag_t(CS8));
+                     EXPECT_FALSE(t.c_cflag & PARENB);
+                     EXPECT_FALSE(t.c_cflag & CSTOPB);
+                     EXPECT_FALSE(t.c_cflag & CRTSCTS);
+                     EXPECT_FALSE(t.c_iflag & (IXON | IXOFF));
+                 }},
+        LineCase{"speed9600TwoStopBits",
+                 [](PortSettings& s) {
+                     s.Baud = 9600;
+                     s.StopBits = 2;
+                 },
+                 [](const termios& t) {
+                     EXPECT_EQ(cfgetospeed(&t), speed_t(B9600));
+                     EXPECT_EQ(cfgetispeed(&t), speed_t(B9600));
+                     EXPECT_TRUE(t.c_cflag & CSTOPB);
+                 }},
+        LineCase{"speed1200", [](PortSettings& s) { s.Baud = 1200; },
+                 [](const termios& t) { EXPECT_EQ(cfgetospeed(&t), speed_t(B1200)); }},
+        LineCase{"receiveFlowOnlyWithOwnCharacters",
+                 [](PortSettings& s) {
+                     s.SWFlowOptions = TSWFlowOptions::swfReceive;
+                     s.XOnChar = 'Q';
+                     s.XOffChar = 'S';
+                 },
+                 [](const termios& t) {
+                     EXPECT_TRUE(t.c_iflag & IXOFF);
+                     EXPECT_FALSE(t.c_iflag & IXON);
+                     EXPECT_EQ(t.c_cc[VSTART], cc_t('Q'));
+                     EXPECT_EQ(t.c_cc[VSTOP], cc_t('S'));
+                 }},
+        LineCase{"transmitFlowOnly",
+                 [](PortSettings& s) { s.SWFlowOptions = TSWFlowOptions::swfTransmit; },
+                 [](const termios& t) {
+                     EXPECT_TRUE(t.c_iflag & IXON);
+                     EXPECT_FALSE(t.c_iflag & IXOFF);
+                     EXPECT_EQ(t.c_cc[VSTART], cc_t(17));
+                     EXPECT_EQ(t.c_cc[VSTOP], cc_t(19));
+                 }},
+        LineCase{"bothFlows", [](PortSettings& s) { s.SWFlowOptions = TSWFlowOptions::swfBoth; },
+                 [](const termios& t) {
+                     EXPECT_TRUE(t.c_iflag & IXON);
+                     EXPECT_TRUE(t.c_iflag & IXOFF);
+                 }},
+        LineCase{"rtsCtsWithDtr",
+                 [](PortSettings& s) {
+                     s.HWFlow.bits = HWFlowOptions::hwfUseRTS | HWFlowOptions::hwfRequireCTS |
+                                     HWFlowOptions::hwfUseDTR;
+                 },
+                 [](const termios& t) { EXPECT_TRUE(t.c_cflag & CRTSCTS); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A pseudo-terminal holds 8 data bits and no parity only: what it cannot
+// take fails the open, what it ignores opens.
+TEST_F(PtyPort, byteSizeTheDeviceCannotTakeFailsTheOpen)
+{
+    port.SetDataBits(7);
+    EXPECT_THROW(port.SetOpen(true), EByteSize);
+    EXPECT_FALSE(port.Open());
+    for (const TParity parity :
+         {TParity::pOdd, TParity::pEven, TParity::pMark, TParity::pSpace, TParity::pNone}) {
+        port.SetDataBits(8);
+        port.SetParity(parity);
+        EXPECT_NO_THROW(port.SetOpen(true)) << int(parity);
+        port.SetOpen(false);
+    }
+}
+
+TEST_F(PtyPort, putCharBytesReachTheMasterInOrder)
+{
+    EXPECT_EQ(port.OutBuffFree(), 4096u); // closed: the whole buffer
+    port.SetOpen(true);
+    for (const char c : QByteArray("sh/dx\r"))
+        port.PutChar(c);
+    EXPECT_EQ(pty.receive(5000, 6), QByteArray("sh/dx\r"));
+    QTRY_COMPARE(port.OutBuffFree(), 4096u);
+}
+
+TEST_F(PtyPort, putCharOnAClosedPortFails)
+{
+    try {
+        port.PutChar('x');
+        FAIL() << "PutChar on a closed port succeeded";
+    } catch (const ESerialIO& e) {
+        EXPECT_STREQ(e.what(), "Failed to put entire block");
+    }
+}
+
+TEST_F(PtyPort, farEndGoingAwayClosesThePortOnceAndDeliversWhatCameBefore)
+{
+    port.AddDataTrigger("\r", true);
+    std::vector<QString> lost;
+    port.SetOnDeviceLost([&](TApdComPort& cp, const QString& reason) {
+        EXPECT_FALSE(cp.Open());
+        lost.push_back(reason);
+    });
+    port.SetOpen(true);
+    pty.send("DX de Q1ABC:     14025.0  Q2XYZ        up 2                1234Z\r\n");
+    QTRY_COMPARE(lines.size(), std::size_t(1));
+    QTRY_COMPARE(lineBuffer, QByteArray("\r\n"));
+    // (A pseudo-terminal discards what its slave had not read when the master
+    // closes, so only bytes the program read before are delivered.)
+    pty.closeMaster();
+    QTRY_COMPARE(lost.size(), std::size_t(1));
+    EXPECT_FALSE(port.Open());
+    EXPECT_TRUE(lost[0].contains(pty.slavePath())) << lost[0].toStdString();
+
+    // Nothing more comes: no second report, no events, no error box.
+    const QByteArray bufferAfterLoss = lineBuffer;
+    runEventsFor(300);
+    EXPECT_EQ(lost.size(), 1u);
+    EXPECT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lineBuffer, bufferAfterLoss);
+    EXPECT_TRUE(boxes.boxes.empty());
+    EXPECT_THROW(port.PutChar('x'), ESerialIO);
+}
+
+TEST_F(PtyPort, handlerRunningANestedEventLoopLosesNothingAndKeepsOrder)
+{
+    port.AddDataTrigger("\r", true);
+    bool boxShown = false;
+    std::size_t linesWhileBoxShown = 0;
+    port.SetOnTriggerData([&](TApdComPort&, std::uint16_t) {
+        lines.push_back(lineBuffer);
+        lineBuffer.clear();
+        if (!boxShown) {
+            boxShown = true;
+            // A modal box: its event loop runs while the node sends on.
+            pty.send("line two\rline three\r");
+            runEventsFor(300);
+            linesWhileBoxShown = lines.size();
+        }
+    });
+    port.SetOpen(true);
+    pty.send("line one\r");
+    QTRY_COMPARE(lines.size(), std::size_t(3));
+    EXPECT_EQ(linesWhileBoxShown, 1u);
+    EXPECT_EQ(lines, (std::vector<QByteArray>{"line one", "\rline two", "\rline three"}));
+}
+
+TEST_F(PtyPort, exceptionInAHandlerGoesToTheErrorBoxAndTheRestIsDelivered)
+{
+    port.AddDataTrigger("\r", true);
+    port.SetOnTriggerData([&](TApdComPort&, std::uint16_t) {
+        lines.push_back(lineBuffer);
+        lineBuffer.clear();
+        if (lines.size() == 1)
+            throw std::runtime_error("Unable to insert a line");
+    });
+    port.SetOpen(true);
+    pty.send("one\rtwo\rthree\r");
+    QTRY_COMPARE(lines.size(), std::size_t(3));
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].caption, QString("Tarvik 16"));
+    EXPECT_EQ(boxes.boxes[0].text, QString("Unable to insert a line."));
+    EXPECT_EQ(lines[2], QByteArray("\rthree"));
+}
+
+TEST_F(PtyPort, handlerClosingThePortStopsDelivery)
+{
+    port.AddDataTrigger("\r", true);
+    port.SetOnTriggerData([&](TApdComPort& cp, std::uint16_t) {
+        lines.push_back(lineBuffer);
+        cp.SetOpen(false);
+    });
+    port.SetOpen(true);
+    pty.send("one\rtwo\rthree\r");
+    QTRY_COMPARE(lines.size(), std::size_t(1));
+    runEventsFor(100);
+    EXPECT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lineBuffer, QByteArray("one"));
+}
+
+TEST_F(PtyPort, terminalReceiverAndCaptureBothSeeEveryByte)
+{
+    port.AddDataTrigger("\r", true);
+    QByteArray shown;
+    bool scrollback = true; // the pane reads nothing at first
+    const int id = port.AddAvailReceiver([&](TApdComPort& cp, std::uint16_t count) {
+        if (scrollback)
+            return;
+        for (int i = 0; i < count; ++i)
+            shown.append(cp.GetChar());
+    });
+    port.SetOpen(true);
+    pty.send("AB\r");
+    QTRY_COMPARE(lines.size(), std::size_t(1));
+    QTRY_COMPARE(lineBuffer, QByteArray("\r"));
+    scrollback = false;
+    pty.send("CD\r");
+    QTRY_COMPARE(lines.size(), std::size_t(2));
+    EXPECT_EQ(lines[1], QByteArray("\rCD"));
+    // The pane never gets what came in scrollback.
+    QTRY_COMPARE(shown, QByteArray("CD\r"));
+    port.RemoveAvailReceiver(id);
+    pty.send("EF\r");
+    QTRY_COMPARE(lines.size(), std::size_t(3));
+    EXPECT_EQ(shown, QByteArray("CD\r"));
+}
+
+TEST(FakeDevicePort, putCharFailsWhenTheDeviceRefusesOrItsBufferIsFull)
+{
+    ComPortNames::setMappings({{1, "/dev/fake"}});
+    auto owned = std::make_unique<FakeDevice>();
+    FakeDevice* device = owned.get();
+    TApdComPort port(std::move(owned));
+    port.SetComNumber(1);
+    port.SetOutSize(100);
+    port.SetOpen(true);
+
+    port.PutChar('a');
+    EXPECT_EQ(device->written, QByteArray("a"));
+
+    device->refuseWrites = true;
+    EXPECT_THROW(port.PutChar('b'), ESerialIO);
+
+    device->refuseWrites = false;
+    device->waiting = 40;
+    EXPECT_EQ(port.OutBuffFree(), 60u);
+    device->waiting = 100;
+    EXPECT_EQ(port.OutBuffFree(), 0u);
+    EXPECT_THROW(port.PutChar('c'), ESerialIO);
+    device->waiting = 250; // more than the buffer size
+    EXPECT_EQ(port.OutBuffFree(), 0u);
+    EXPECT_EQ(device->written, QByteArray("a"));
+
+    port.SetOpen(false);
+    EXPECT_EQ(port.OutBuffFree(), 100u);
+    ComPortNames::setMappings({});
+}
+
+TEST(FakeDevicePort, lostDeviceClosesThePortAndCallsTheHandlerOnce)
+{
+    ComPortNames::setMappings({{1, "/dev/fake"}});
+    auto owned = std::make_unique<FakeDevice>();
+    FakeDevice* device = owned.get();
+    TApdComPort port(std::move(owned));
+    port.SetComNumber(1);
+    int calls = 0;
+    port.SetOnDeviceLost([&](TApdComPort&, const QString&) { ++calls; });
+    port.SetOpen(true);
+    emit device->lost("gone");
+    emit device->lost("gone again");
+    EXPECT_EQ(calls, 1);
+    EXPECT_FALSE(port.Open());
+    EXPECT_FALSE(device->isOpen());
+    ComPortNames::setMappings({});
+}
+
+} // namespace

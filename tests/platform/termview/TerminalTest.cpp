@@ -1,0 +1,423 @@
+// The terminal pane on a real serial line (a pseudo-terminal): what it shows
+// of received bytes, what it sends of typed keys, scrollback mode, its font.
+#include "Terminal.h"
+#include "BoxRecorder.h"
+#include "CellBuffer.h"
+#include "ComPort.h"
+#include "ComPortNames.h"
+#include "Glyphs.h"
+#include "Pty.h"
+#include "VirtualKeys.h"
+
+#include <QAccessible>
+#include <QAccessibleTextInterface>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+TerminalFont courier()
+{
+    QFont font(QStringLiteral("Courier New"));
+    font.setPixelSize(12);
+    font.setFixedPitch(true);
+    return TerminalFont{font, QColor(Qt::yellow)};
+}
+
+QString shown(const TApdTerminal& terminal, int row)
+{
+    return TerminalGlyphs::rowText(terminal.Buffer(), row);
+}
+
+// Every row written so far, as the pane holds them.
+QStringList allRows(const TApdTerminal& terminal)
+{
+    QStringList rows;
+    for (int r = 0; r < terminal.Buffer().rowsWritten(); ++r)
+        rows << shown(terminal, r);
+    return rows;
+}
+
+// The pane on port 1, which is the slave of a pseudo-terminal; the test plays
+// the node on the master. Like the main window, a second receiver (the line
+// capture) reads every byte the port delivers.
+class TerminalOnPty : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(pty.isValid());
+        ComPortNames::setMappings({{1, pty.slavePath()}});
+        port.SetComNumber(1);
+        port.SetOnTriggerAvail([this](TApdComPort& cp, std::uint16_t count) {
+            for (std::uint16_t i = 0; i < count; ++i)
+                captured.append(cp.GetChar());
+        });
+        terminal.SetComPort(&port);
+        terminal.SetActive(true);
+        terminal.SetFont(courier());
+        terminal.move(8, 8);
+        other.move(8, 200);
+        window.resize(700, 300);
+        window.show();
+        port.SetOpen(true);
+    }
+
+    void TearDown() override
+    {
+        port.SetOpen(false);
+        ComPortNames::setMappings({});
+    }
+
+    // Sends bytes from the node and waits until the capture has them all.
+    void receive(const QByteArray& bytes)
+    {
+        const qsizetype before = captured.size();
+        pty.send(bytes);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return captured.size() >= before + bytes.size(); }))
+            << "the port did not deliver " << bytes.toStdString();
+    }
+
+    void receiveLines(int first, int last)
+    {
+        QByteArray bytes;
+        for (int i = first; i <= last; ++i)
+            bytes += "line " + QByteArray::number(i) + "\r\n";
+        receive(bytes);
+    }
+
+    Pty pty;
+    TApdComPort port;
+    // The pane in a window beside another control that takes the focus.
+    QWidget window;
+    TApdTerminal& terminal = *new TApdTerminal(&window);
+    QLineEdit& other = *new QLineEdit(&window);
+    QByteArray captured;
+};
+
+TEST_F(TerminalOnPty, receivedTextShowsInThePane)
+{
+    receive("\r\nDX de K1ABC:  14025.0  W1AW  cq\r\nnext");
+    EXPECT_EQ(shown(terminal, 0), QString());
+    EXPECT_EQ(shown(terminal, 1), QStringLiteral("DX de K1ABC:  14025.0  W1AW  cq"));
+    EXPECT_EQ(shown(terminal, 2), QStringLiteral("next"));
+    EXPECT_EQ(terminal.Buffer().cursorColumn(), 4);
+}
+
+TEST_F(TerminalOnPty, controlBytesShowAsOneGlyphEach)
+{
+    receive("a\tb\ac\x1b");
+    EXPECT_EQ(shown(terminal, 0), QStringLiteral("a\u25CBb\u2022c\u2190"));
+}
+
+TEST_F(TerminalOnPty, receivedTextTakesThePresentColour)
+{
+    receive("y");
+    terminal.SetFont(TerminalFont{courier().font, QColor(Qt::red)});
+    receive("r");
+    EXPECT_EQ(QColor::fromRgba(terminal.Buffer().colorAt(0, 0)), QColor(Qt::yellow));
+    EXPECT_EQ(QColor::fromRgba(terminal.Buffer().colorAt(0, 1)), QColor(Qt::red));
+}
+
+TEST_F(TerminalOnPty, viewFollowsTheCursor)
+{
+    receiveLines(0, 19);
+    EXPECT_EQ(terminal.Buffer().cursorRow(), 20);
+    EXPECT_EQ(terminal.ShownRows(), 8);
+    EXPECT_EQ(terminal.TopRow(), 13);
+}
+
+TEST_F(TerminalOnPty, textReceivedDuringScrollbackNeverAppears)
+{
+    receive("before\r\n");
+    terminal.SetScrollback(true);
+    receive("during\r\n");
+    EXPECT_TRUE(captured.contains("during")); // the capture still got it
+    terminal.SetScrollback(false);
+    receive("after\r\n");
+    EXPECT_EQ(allRows(terminal),
+              (QStringList{QStringLiteral("before"), QStringLiteral("after"), QString()}));
+}
+
+TEST_F(TerminalOnPty, inactivePaneTakesNothing)
+{
+    terminal.SetActive(false);
+    receive("ignored");
+    EXPECT_EQ(shown(terminal, 0), QString());
+}
+
+TEST_F(TerminalOnPty, moreThan200RowsDropTheOldest)
+{
+    receiveLines(0, 249);
+    EXPECT_EQ(shown(terminal, 0), QStringLiteral("line 51"));
+    EXPECT_EQ(shown(terminal, 198), QStringLiteral("line 249"));
+    EXPECT_EQ(terminal.Buffer().rowsWritten(), 200);
+    EXPECT_FALSE(allRows(terminal).contains(QStringLiteral("line 50")));
+    EXPECT_EQ(terminal.TopRow(), 192);
+}
+
+TEST_F(TerminalOnPty, typedCharactersGoToTheNodeAndAreNotShown)
+{
+    QTest::keyClicks(&terminal, "sh/dx");
+    QTest::keyClick(&terminal, Qt::Key_Return);
+    QTest::keyClick(&terminal, Qt::Key_Backspace);
+    QTest::keyClick(&terminal, Qt::Key_Tab);
+    QTest::keyClick(&terminal, Qt::Key_Escape);
+    QTest::keyClick(&terminal, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(pty.receive(3000, 10), QByteArray("sh/dx\r\b\t\x1b\x03"));
+    EXPECT_EQ(shown(terminal, 0), QString());
+}
+
+TEST_F(TerminalOnPty, tabIsSentAndKeepsTheFocusInThePane)
+{
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    terminal.setFocus();
+    ASSERT_TRUE(terminal.hasFocus());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_TRUE(terminal.hasFocus());
+    EXPECT_EQ(pty.receive(3000, 2), QByteArray("\t\t"));
+}
+
+TEST_F(TerminalOnPty, typedCharactersGoOutInScrollbackToo)
+{
+    terminal.SetScrollback(true);
+    QTest::keyClicks(&terminal, "bye");
+    EXPECT_EQ(pty.receive(3000, 3), QByteArray("bye"));
+}
+
+TEST_F(TerminalOnPty, nothingIsSentWhileThePortIsClosed)
+{
+    port.SetOpen(false);
+    QTest::keyClicks(&terminal, "lost");
+    terminal.SetScrollback(true);
+    QTest::keyClicks(&terminal, "gone");
+    port.SetOpen(true);
+    QTest::keyClicks(&terminal, "y");
+    // Anything typed while closed would come before the y.
+    EXPECT_EQ(pty.receive(3000, 1), QByteArray("y"));
+}
+
+TEST_F(TerminalOnPty, scrollbackKeysMoveTheViewAndEndingRestoresIt)
+{
+    receiveLines(0, 29); // the cursor on row 30, rows 23 to 30 shown
+    ASSERT_EQ(terminal.TopRow(), 23);
+    const QSize size = terminal.size();
+
+    terminal.SetScrollback(true);
+    QScrollBar* bar = terminal.verticalScrollBar();
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_EQ(bar->maximum(), 31 - 8);
+
+    struct Step
+    {
+        Qt::Key key;
+        int topRow;
+        int leftColumn;
+    };
+    // The scroll bar takes some columns, so Right has somewhere to go.
+    ASSERT_LT(terminal.ShownColumns(), 80);
+    const Step steps[] = {
+        {Qt::Key_PageUp, 15, 0},   {Qt::Key_PageUp, 7, 0},   {Qt::Key_PageUp, 0, 0},
+        {Qt::Key_Down, 1, 0},      {Qt::Key_PageDown, 9, 0}, {Qt::Key_Up, 8, 0},
+        {Qt::Key_Right, 8, 1},     {Qt::Key_Right, 8, 2},    {Qt::Key_Left, 8, 1},
+        {Qt::Key_Right, 8, 2},     {Qt::Key_Home, 8, 0},     {Qt::Key_PageDown, 16, 0},
+        {Qt::Key_PageDown, 23, 0}, {Qt::Key_Down, 23, 0},
+    };
+    for (const Step& step : steps) {
+        QTest::keyClick(&terminal, step.key);
+        EXPECT_EQ(terminal.TopRow(), step.topRow) << "after key " << step.key;
+        EXPECT_EQ(terminal.LeftColumn(), step.leftColumn) << "after key " << step.key;
+    }
+    bar->setValue(4);
+    EXPECT_EQ(terminal.TopRow(), 4);
+    QTest::keyClick(&terminal, Qt::Key_Right);
+
+    terminal.SetScrollback(false);
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_EQ(terminal.TopRow(), 23);
+    EXPECT_EQ(terminal.LeftColumn(), 0);
+    EXPECT_EQ(terminal.ShownColumns(), 80);
+    EXPECT_EQ(terminal.size(), size);
+    EXPECT_EQ(terminal.Buffer().cursorRow(), 30);
+}
+
+TEST_F(TerminalOnPty, scrollbackKeysDoNothingInNormalMode)
+{
+    receiveLines(0, 29);
+    QTest::keyClick(&terminal, Qt::Key_PageUp);
+    QTest::keyClick(&terminal, Qt::Key_Up);
+    EXPECT_EQ(terminal.TopRow(), 23);
+}
+
+TEST_F(TerminalOnPty, writingThePresentModeChangesNothing)
+{
+    receiveLines(0, 29);
+    terminal.SetScrollback(true);
+    QTest::keyClick(&terminal, Qt::Key_PageUp);
+    terminal.SetScrollback(true); // must not take a new starting point
+    terminal.SetScrollback(false);
+    EXPECT_EQ(terminal.TopRow(), 23);
+    terminal.SetScrollback(false);
+    EXPECT_EQ(terminal.TopRow(), 23);
+}
+
+TEST_F(TerminalOnPty, clearAllEmptiesHistoryAndStartsAtTopLeft)
+{
+    receiveLines(0, 29);
+    terminal.ClearAll();
+    EXPECT_EQ(allRows(terminal), QStringList{QString()});
+    EXPECT_EQ(terminal.TopRow(), 0);
+    receive("fresh");
+    EXPECT_EQ(shown(terminal, 0), QStringLiteral("fresh"));
+}
+
+TEST_F(TerminalOnPty, clearAllInScrollbackEndsAtTopLeft)
+{
+    receiveLines(0, 29);
+    terminal.SetScrollback(true);
+    terminal.ClearAll();
+    EXPECT_TRUE(terminal.Scrollback());
+    terminal.SetScrollback(false);
+    receive("fresh");
+    EXPECT_EQ(allRows(terminal), QStringList{QStringLiteral("fresh")});
+    EXPECT_EQ(terminal.TopRow(), 0);
+}
+
+TEST_F(TerminalOnPty, accessibleTextGivesTheRowsWritten)
+{
+    receive("hello\r\n  world  \r\nlast");
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(&terminal);
+    ASSERT_NE(iface, nullptr);
+    EXPECT_EQ(iface->role(), QAccessible::Terminal);
+    EXPECT_EQ(iface->text(QAccessible::Name), QStringLiteral("Terminal"));
+    EXPECT_FALSE(iface->text(QAccessible::Description).isEmpty());
+    QAccessibleTextInterface* text = iface->textInterface();
+    ASSERT_NE(text, nullptr);
+    const QString expected = QStringLiteral("hello\n  world\nlast");
+    EXPECT_EQ(text->characterCount(), expected.size());
+    EXPECT_EQ(text->text(0, text->characterCount()), expected);
+    EXPECT_EQ(text->cursorPosition(), expected.size());
+    int start = -1;
+    int end = -1;
+    EXPECT_EQ(text->textAtOffset(8, QAccessible::LineBoundary, &start, &end),
+              QStringLiteral("  world\n"));
+}
+
+TEST_F(TerminalOnPty, keyDownHandlerGetsVirtualKeyCodes)
+{
+    std::vector<std::uint16_t> keys;
+    terminal.SetOnKeyDown(
+        [&](TApdTerminal&, std::uint16_t& key, Qt::KeyboardModifiers) { keys.push_back(key); });
+    const Qt::Key pressed[] = {Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_End,       Qt::Key_Home,
+                               Qt::Key_Left,   Qt::Key_Up,       Qt::Key_Right,     Qt::Key_Down,
+                               Qt::Key_Escape, Qt::Key_Return,   Qt::Key_Backspace, Qt::Key_A,
+                               Qt::Key_7};
+    for (const Qt::Key key : pressed)
+        QTest::keyClick(&terminal, key);
+    EXPECT_EQ(keys,
+              (std::vector<std::uint16_t>{33, 34, 35, 36, 37, 38, 39, 40, 27, 13, 8, 'A', '7'}));
+}
+
+TEST_F(TerminalOnPty, failingKeyDownHandlerStopsTheKey)
+{
+    BoxRecorder boxes;
+    receiveLines(0, 29);
+    terminal.SetScrollback(true);
+    terminal.SetOnKeyDown([](TApdTerminal&, std::uint16_t&, Qt::KeyboardModifiers) {
+        throw std::runtime_error("Failed to put entire block");
+    });
+    QTest::keyClick(&terminal, Qt::Key_PageUp);
+    QTest::keyClick(&terminal, Qt::Key_Escape);
+    ASSERT_EQ(boxes.boxes.size(), 2u);
+    EXPECT_EQ(boxes.boxes[0].caption, QStringLiteral("Tarvik 16"));
+    EXPECT_EQ(boxes.boxes[0].text, QStringLiteral("Failed to put entire block."));
+    EXPECT_EQ(boxes.boxes[0].icon, QMessageBox::Critical);
+    EXPECT_EQ(terminal.TopRow(), 23); // Page Up went no further
+    // Neither did Esc: its 27 never reached the node.
+    terminal.SetOnKeyDown({});
+    QTest::keyClicks(&terminal, "k");
+    EXPECT_EQ(pty.receive(3000, 1), QByteArray("k"));
+}
+
+// Without a port.
+
+TEST(Terminal, startsAt8RowsOf80ColumnsOfCourier)
+{
+    TApdTerminal terminal;
+    terminal.SetFont(courier());
+    const QSize cell = terminal.CellSize();
+    const QFontMetrics metrics(courier().font);
+    EXPECT_EQ(cell, QSize(metrics.averageCharWidth(), metrics.height()));
+    EXPECT_EQ(terminal.size(), QSize(80 * cell.width(), 8 * cell.height()));
+    EXPECT_EQ(terminal.sizeHint(), terminal.size());
+    EXPECT_EQ(terminal.ShownRows(), 8);
+    EXPECT_EQ(terminal.ShownColumns(), 80);
+    EXPECT_TRUE(QFontInfo(terminal.Font().font).fixedPitch());
+    EXPECT_EQ(terminal.Font().color, QColor(Qt::yellow));
+    EXPECT_FALSE(terminal.Scrollback());
+    EXPECT_EQ(terminal.focusPolicy(), Qt::StrongFocus);
+}
+
+QString expectedReplacementFamily()
+{
+    if (QFontDatabase::families().contains(QStringLiteral("Terminal")))
+        return QStringLiteral("Terminal");
+    return QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
+}
+
+TEST(Terminal, variablePitchFontBecomesTerminalAtNinePointsInChosenColour)
+{
+    TApdTerminal terminal;
+    QFont proportional(QStringLiteral("Liberation Sans"));
+    proportional.setPointSize(20);
+    proportional.setBold(true);
+    proportional.setUnderline(true);
+    ASSERT_FALSE(QFontInfo(proportional).fixedPitch());
+    terminal.SetFont(TerminalFont{proportional, QColor(Qt::green)});
+    const TerminalFont font = terminal.Font();
+    EXPECT_EQ(font.font.family(), expectedReplacementFamily());
+    EXPECT_EQ(font.font.pointSize(), 9);
+    EXPECT_EQ(font.font.weight(), QFont::Normal);
+    EXPECT_FALSE(font.font.italic());
+    EXPECT_FALSE(font.font.underline());
+    EXPECT_FALSE(font.font.strikeOut());
+    EXPECT_TRUE(font.font.fixedPitch());
+    EXPECT_EQ(font.color, QColor(Qt::green));
+}
+
+TEST(Terminal, newFontKeepsThePaneSizeInWholeCells)
+{
+    TApdTerminal terminal;
+    terminal.SetFont(courier());
+    const QSize before = terminal.size();
+    QFont big(QStringLiteral("Liberation Mono"));
+    big.setPixelSize(17);
+    terminal.SetFont(TerminalFont{big, QColor(Qt::cyan)});
+    const QSize cell = terminal.CellSize();
+    EXPECT_EQ(cell, QSize(QFontMetrics(big).averageCharWidth(), QFontMetrics(big).height()));
+    EXPECT_EQ(terminal.width(), before.width() / cell.width() * cell.width());
+    EXPECT_EQ(terminal.height(), before.height() / cell.height() * cell.height());
+    EXPECT_EQ(terminal.ShownColumns(), before.width() / cell.width());
+}
+
+TEST(Terminal, newFontCutsALargePaneToOnePage)
+{
+    TApdTerminal terminal;
+    terminal.resize(3000, 2000);
+    terminal.SetFont(courier());
+    const QSize cell = terminal.CellSize();
+    EXPECT_EQ(terminal.size(), QSize(80 * cell.width(), 25 * cell.height()));
+    EXPECT_EQ(terminal.ShownRows(), 25);
+}
+
+} // namespace

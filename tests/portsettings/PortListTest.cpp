@@ -1,0 +1,147 @@
+#include "AdTSel.h"
+#include "ComPort.h"
+#include "PortTestSupport.h"
+#include "Pty.h"
+
+#include <QSerialPort>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+QStringList listedPorts()
+{
+    TDeviceSelectionForm builder;
+    builder.ListDirectPorts();
+    return builder.DeviceList;
+}
+
+TEST(PortList, isEmptyWhenNoPortIsPresent)
+{
+    const PortMapping mapping;
+    EXPECT_TRUE(listedPorts().isEmpty());
+}
+
+TEST(PortList, listsPresentPortsInOrderAndNothingElse)
+{
+    Pty com1, com3;
+    ASSERT_TRUE(com1.isValid() && com3.isValid());
+    const PortMapping mapping({{3, com3.slavePath()}, {1, com1.slavePath()}});
+    EXPECT_EQ(listedPorts(), QStringList({"Direct to COM1", "Direct to COM3"}));
+}
+
+TEST(PortList, portNumberZeroIsAbsentWithoutAProbe)
+{
+    Pty pty;
+    ASSERT_TRUE(pty.isValid());
+    const PortMapping mapping({{0, pty.slavePath()}});
+    int probes = 0;
+    TDeviceSelectionForm::SetProbe([&probes](const QString&) {
+        ++probes;
+        return ProbeResult::Opened;
+    });
+    EXPECT_FALSE(TDeviceSelectionForm::IsPortPresent(0));
+    TDeviceSelectionForm::SetProbe({});
+    EXPECT_EQ(probes, 0);
+}
+
+TEST(PortList, portsAboveSixteenAreNeverListed)
+{
+    Pty com16, com17;
+    ASSERT_TRUE(com16.isValid() && com17.isValid());
+    const PortMapping mapping({{16, com16.slavePath()}, {17, com17.slavePath()}});
+    EXPECT_EQ(listedPorts(), QStringList({"Direct to COM16"}));
+}
+
+TEST(PortList, heldPortsAreListedAndFreePortsAreFreeAfterwards)
+{
+    Pty other, own, free1, free2;
+    ASSERT_TRUE(other.isValid() && own.isValid() && free1.isValid() && free2.isValid());
+    const PortMapping mapping({{1, other.slavePath()},
+                               {2, own.slavePath()},
+                               {4, free1.slavePath()},
+                               {12, free2.slavePath()}});
+
+    // COM1 is held by another program, COM2 by the program's own port.
+    QSerialPort otherProgram(other.slavePath());
+    ASSERT_TRUE(otherProgram.open(QIODevice::ReadWrite));
+    TApdComPort ownPort;
+    ownPort.SetComNumber(2);
+    ownPort.SetOpen(true);
+
+    EXPECT_EQ(listedPorts(), QStringList({"Direct to COM1", "Direct to COM2", "Direct to COM4",
+                                          "Direct to COM12"}));
+
+    EXPECT_TRUE(ownPort.Open());
+    for (const Pty* pty : {&free1, &free2}) {
+        QSerialPort port(pty->slavePath());
+        EXPECT_TRUE(port.open(QIODevice::ReadWrite)) << pty->slavePath().toStdString();
+    }
+    ownPort.SetOpen(false);
+    otherProgram.close();
+}
+
+TEST(PortList, pendingEventsAreHandledBetweenProbes)
+{
+    Pty com1, com2;
+    ASSERT_TRUE(com1.isValid() && com2.isValid());
+    const PortMapping mapping({{1, com1.slavePath()}, {2, com2.slavePath()}});
+    TDeviceSelectionForm builder;
+    std::unique_ptr<QStringList> seen;
+    QTimer::singleShot(0, &builder,
+                       [&] { seen = std::make_unique<QStringList>(builder.DeviceList); });
+    builder.ListDirectPorts();
+    // The event waiting before the listing ran after the first probe.
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(*seen, QStringList({"Direct to COM1"}));
+    EXPECT_EQ(builder.DeviceList, QStringList({"Direct to COM1", "Direct to COM2"}));
+}
+
+TEST(PortList, busyAndOpenedProbesArePresentOthersAbsent)
+{
+    const PortMapping mapping;
+    struct Case
+    {
+        ProbeResult probe;
+        bool present;
+    } cases[] = {
+        {ProbeResult::Opened, true}, {ProbeResult::Busy, true}, {ProbeResult::Failed, false}};
+    for (const Case& c : cases) {
+        TDeviceSelectionForm::SetProbe([&c](const QString&) { return c.probe; });
+        EXPECT_EQ(TDeviceSelectionForm::IsPortPresent(5), c.present) << int(c.probe);
+    }
+    TDeviceSelectionForm::SetProbe({});
+}
+
+TEST(PortEntry, readsBackThePortNumber)
+{
+    struct Case
+    {
+        const char* text;
+        std::uint16_t port;
+    } cases[] = {
+        {"Direct to COM1", 1},     {"Direct to COM10", 10},
+        {"Direct to COM16", 16},   {"Direct to COM 7", 7}, // leading blanks are skipped
+        {"Direct to COM$10", 16},                          // hexadecimal
+        {"Direct to COM65537", 1},                         // the low 16 bits
+    };
+    for (const Case& c : cases) {
+        const QString text = QString::fromLatin1(c.text);
+        EXPECT_TRUE(DirectPortEntry::isDirectPort(text)) << c.text;
+        EXPECT_EQ(DirectPortEntry::portNumber(text), c.port) << c.text;
+    }
+    EXPECT_EQ(DirectPortEntry::text(10), QStringLiteral("Direct to COM10"));
+}
+
+TEST(PortEntry, isRecognisedInExactCaseOnlyAndNonNumbersFailToConvert)
+{
+    EXPECT_FALSE(DirectPortEntry::isDirectPort(QStringLiteral("direct to com1")));
+    EXPECT_FALSE(DirectPortEntry::isDirectPort(QString()));
+    EXPECT_TRUE(DirectPortEntry::isDirectPort(QStringLiteral("my Direct to COM1")));
+    for (const char* text :
+         {"Direct to COM", "Direct to COM1 ", "Direct to COMx", "Direct to COM+"})
+        EXPECT_THROW(DirectPortEntry::portNumber(QString::fromLatin1(text)), EConvertError) << text;
+}
+
+} // namespace

@@ -1,0 +1,32 @@
+#pragma once
+// Port numbers for the tests of this area: every COM number goes to a path
+// that does not exist unless a test maps it to a pseudo-terminal, so that the
+// serial devices of the machine running the tests never show up.
+#include "ComPortNames.h"
+
+#include <QMap>
+#include <QString>
+#include <cstdint>
+
+inline QMap<std::uint16_t, QString> noPortsExcept(const QMap<std::uint16_t, QString>& present)
+{
+    QMap<std::uint16_t, QString> mappings;
+    for (std::uint16_t n = 1; n <= 17; ++n)
+        mappings.insert(n, QStringLiteral("/nonexistent/tarvik16-test/tty%1").arg(n));
+    for (auto it = present.cbegin(); it != present.cend(); ++it)
+        mappings.insert(it.key(), it.value());
+    return mappings;
+}
+
+// Sets the port mappings for one test and restores the empty mapping after it.
+class PortMapping
+{
+public:
+    explicit PortMapping(const QMap<std::uint16_t, QString>& present = {})
+    {
+        ComPortNames::setMappings(noPortsExcept(present));
+    }
+    ~PortMapping() { ComPortNames::setMappings({}); }
+    PortMapping(const PortMapping&) = delete;
+    PortMapping& operator=(const PortMapping&) = delete;
+};

@@ -1,0 +1,79 @@
+#pragma once
+// The core of nodesim, the stand-in cluster node: the session file it plays,
+// the pacing of its bytes at a line speed, the echo of typed bytes and the
+// escaped form of bytes for its log.
+//
+// Session file format, one item a line:
+//
+//   # text           a comment (a '#' in the first column); nothing is sent
+//   @pause MS        wait MS milliseconds before the next bytes (paced play only)
+//   anything else    its bytes are sent as written; the line break of the file
+//                    itself is never sent, so each line states its own ending
+//
+// Escapes in sent lines: \r carriage return, \n line feed, \t tab, \a bell,
+// \e escape (27), \\ a backslash, \xHH the byte with the hexadecimal code HH.
+// A backslash before any other character stands for that character. Empty
+// lines send nothing. So "DX de Q1ABC: ...\r\n" ends with CR LF and
+// "To ALL de Q2XYZ: ...\r" with a bare CR.
+
+#include <QByteArray>
+#include <QString>
+#include <vector>
+
+namespace NodeSim {
+
+struct SessionStep
+{
+    QByteArray bytes;
+    int pauseMs = 0; // a wait before these bytes
+};
+
+// Parses the text of a session file. Malformed escapes (\x without two hex
+// digits) are sent as written.
+std::vector<SessionStep> parseSession(const QByteArray& text);
+// All bytes a session sends, pauses left out.
+QByteArray sessionBytes(const std::vector<SessionStep>& steps);
+
+// Hands out the bytes of a session as they fall due. With a speed of N baud a
+// byte takes 10 bit times (start, 8 data, stop bit): N/10 bytes a second.
+// Speed 0 plays as fast as the reader takes the bytes and skips the pauses.
+class SessionPacer
+{
+public:
+    SessionPacer(std::vector<SessionStep> steps, int baud, bool loop);
+
+    // The bytes due at time nowMs (milliseconds from the start), at most
+    // maxBytes of them.
+    QByteArray take(double nowMs, qsizetype maxBytes);
+    // Milliseconds from nowMs until the next byte falls due: 0 when one is due,
+    // -1 when the session is over or held.
+    double msUntilNext(double nowMs) const;
+    bool finished() const;
+
+    // The node obeys the pause (XOFF) and resume (XON) bytes it receives.
+    void hold(bool held, double nowMs);
+    bool held() const { return m_held; }
+
+private:
+    bool atEnd() const;
+    void skipEmptySteps(); // also adds their pauses
+
+    std::vector<SessionStep> m_steps;
+    double m_byteMs = 0; // 0: as fast as taken
+    bool m_loop = false;
+    bool m_held = false;
+    std::size_t m_step = 0;
+    qsizetype m_offset = 0;
+    bool m_pauseTaken = false; // the pause of the present step has been waited
+    double m_nextDue = 0;
+};
+
+// What a node echoes of the bytes the operator types: printable characters as
+// they are and a carriage return as CR LF. Other control bytes are not echoed.
+QByteArray nodeEcho(const QByteArray& typed);
+
+// Bytes in a readable form for the log: printable ASCII as it is, a backslash
+// doubled, CR, LF and TAB as \r, \n, \t, every other byte as \xHH.
+QByteArray escapeForLog(const QByteArray& bytes);
+
+} // namespace NodeSim

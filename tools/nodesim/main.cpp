@@ -1,0 +1,212 @@
+// nodesim: a stand-in cluster node on a pseudo-terminal, for trying the
+// program without a TNC.
+//
+//   nodesim [--session FILE] [--baud N | --fast] [--loop] [--echo-log FILE]
+//           [--hangup-at-end]
+//
+// It opens a pseudo-terminal pair and prints the path of its slave side as the
+// first line on stdout; map a port to it in the "Ports" section of the
+// settings file (COM1=/dev/pts/7) and start monitoring. On the master side it
+// plays the session file (by default sample-session.txt next to the program)
+// at N baud, N/10 bytes a second (9600 when not given), or as fast as the
+// reader takes it (--fast, pauses skipped), once or over and over (--loop). It
+// echoes typed characters like a node (printable ones, a carriage return as
+// CR LF), obeys the pause (19) and resume (17) bytes, and logs every byte the
+// program sends in escaped form to stderr, or to the file of --echo-log.
+// --hangup-at-end closes the pseudo-terminal once the session is over: the
+// far end going away. Otherwise it runs until interrupted.
+//
+// The session file format is described in NodeSession.h: one item a line,
+// '#' comments, "@pause MS", and sent lines written with escapes such as
+// \r, \n and \xHH.
+
+#include "NodeSession.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+volatile std::sig_atomic_t stopRequested = 0;
+
+void onSignal(int)
+{
+    stopRequested = 1;
+}
+
+QString defaultSession()
+{
+    const QString beside = QCoreApplication::applicationDirPath() + "/sample-session.txt";
+    if (QFileInfo::exists(beside))
+        return beside;
+    return QStringLiteral(T16_NODESIM_SAMPLE_SESSION);
+}
+
+bool openPty(int& master, int& slave, QByteArray& slavePath)
+{
+    master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0)
+        return false;
+    const char* name = ::ptsname(master);
+    if (!name)
+        return false;
+    slavePath = name;
+    // Held open here so that the master does not hang up between users.
+    slave = ::open(name, O_RDWR | O_NOCTTY);
+    if (slave < 0)
+        return false;
+    termios t{};
+    if (::tcgetattr(slave, &t) == 0) {
+        ::cfmakeraw(&t);
+        ::tcsetattr(slave, TCSANOW, &t);
+    }
+    ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
+    return true;
+}
+
+// Bytes sent that the user of the slave side has not read yet. A closing
+// master discards them, so a hang-up waits for them.
+int unreadBySlave(int slave)
+{
+    int count = 0;
+    if (::ioctl(slave, FIONREAD, &count) != 0)
+        return 0;
+    return count;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName("nodesim");
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription("A stand-in DX cluster node on a pseudo-terminal.");
+    parser.addHelpOption();
+    const QCommandLineOption sessionOption("session", "Session file to play.", "FILE");
+    const QCommandLineOption baudOption("baud", "Line speed: N/10 bytes a second.", "N", "9600");
+    const QCommandLineOption fastOption("fast", "Send as fast as the reader takes the bytes.");
+    const QCommandLineOption loopOption("loop", "Play the session over and over.");
+    const QCommandLineOption logOption("echo-log", "Log received bytes to FILE.", "FILE");
+    const QCommandLineOption hangupOption("hangup-at-end", "Close the line after the session.");
+    parser.addOptions({sessionOption, baudOption, fastOption, loopOption, logOption, hangupOption});
+    parser.process(app);
+
+    bool baudOk = false;
+    const int baud = parser.value(baudOption).toInt(&baudOk);
+    if (!baudOk || baud <= 0) {
+        std::fprintf(stderr, "nodesim: bad --baud value\n");
+        return 2;
+    }
+    const QString sessionPath =
+        parser.isSet(sessionOption) ? parser.value(sessionOption) : defaultSession();
+    QFile sessionFile(sessionPath);
+    if (!sessionFile.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "nodesim: cannot read %s\n", qPrintable(sessionPath));
+        return 2;
+    }
+    NodeSim::SessionPacer pacer(NodeSim::parseSession(sessionFile.readAll()),
+                                parser.isSet(fastOption) ? 0 : baud, parser.isSet(loopOption));
+
+    std::FILE* log = stderr;
+    if (parser.isSet(logOption)) {
+        log = std::fopen(QFile::encodeName(parser.value(logOption)).constData(), "w");
+        if (!log) {
+            std::fprintf(stderr, "nodesim: cannot write %s\n", qPrintable(parser.value(logOption)));
+            return 2;
+        }
+    }
+
+    int master = -1;
+    int slave = -1;
+    QByteArray slavePath;
+    if (!openPty(master, slave, slavePath)) {
+        std::fprintf(stderr, "nodesim: cannot open a pseudo-terminal: %s\n", std::strerror(errno));
+        return 1;
+    }
+    std::printf("%s\n", slavePath.constData());
+    std::fflush(stdout);
+
+    std::signal(SIGINT, onSignal);
+    std::signal(SIGTERM, onSignal);
+    std::signal(SIGPIPE, SIG_IGN);
+
+    QElapsedTimer clock;
+    clock.start();
+    QByteArray pending; // taken from the session or echoed, not written yet
+    const bool hangup = parser.isSet(hangupOption);
+    double drainedSince = -1; // since when the reader has had every byte
+
+    while (!stopRequested) {
+        const double now = double(clock.nsecsElapsed()) / 1e6;
+        if (pending.isEmpty())
+            pending = pacer.take(now, 4096);
+        if (!pending.isEmpty()) {
+            const ssize_t n = ::write(master, pending.constData(), size_t(pending.size()));
+            if (n > 0)
+                pending.remove(0, n);
+        }
+        // Hang up only once the reader has taken everything. Bytes written to
+        // the master reach the slave's queue a moment later, so the queue
+        // must stay empty for a while.
+        if (hangup && pending.isEmpty() && pacer.finished()) {
+            if (unreadBySlave(slave) != 0)
+                drainedSince = -1;
+            else if (drainedSince < 0)
+                drainedSince = now;
+            else if (now - drainedSince >= 100)
+                break;
+        }
+
+        int timeout = 200;
+        const double until = pacer.msUntilNext(now);
+        if (hangup && pacer.finished())
+            timeout = 10; // waiting for the reader to take the last bytes
+        else if (pending.isEmpty() && until >= 0)
+            timeout = int(std::min(until + 0.999, 200.0));
+        pollfd p{master, short(POLLIN | (pending.isEmpty() ? 0 : POLLOUT)), 0};
+        if (::poll(&p, 1, timeout) < 0 && errno != EINTR)
+            break;
+        if (p.revents & POLLIN) {
+            char buffer[512];
+            const ssize_t n = ::read(master, buffer, sizeof buffer);
+            if (n > 0) {
+                const QByteArray typed(buffer, n);
+                std::fprintf(log, "%s\n", NodeSim::escapeForLog(typed).constData());
+                std::fflush(log);
+                const double at = double(clock.nsecsElapsed()) / 1e6;
+                for (const char c : typed) {
+                    if (c == '\x13')
+                        pacer.hold(true, at);
+                    else if (c == '\x11')
+                        pacer.hold(false, at);
+                }
+                // The echo goes out ahead of session bytes not taken yet.
+                pending.append(NodeSim::nodeEcho(typed));
+            }
+        }
+    }
+
+    ::close(master);
+    ::close(slave);
+    if (log != stderr)
+        std::fclose(log);
+    return 0;
+}
