@@ -29,7 +29,6 @@ void TTarvik16main::Monitor1Click()
             StatusLabel->setText(QStringLiteral("Monitoring OFF"));
         }
     }
-    StatusLabel->adjustSize();
     ApdTerminal1->setFocus();
 }
 
@@ -73,7 +72,6 @@ void TTarvik16main::ApdComPort1TriggerData(TApdComPort&, std::uint16_t)
 void TTarvik16main::ApdComPort1DeviceLost(TApdComPort& cp, const QString& reason)
 {
     StatusLabel->setText(QStringLiteral("Monitoring OFF"));
-    StatusLabel->adjustSize();
     MessageBox::serialPortError(
         this, QStringLiteral("The serial device %1 (COM%2) was lost: %3. Monitoring is off.")
                   .arg(cp.DevicePath())

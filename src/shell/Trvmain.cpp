@@ -137,6 +137,13 @@ void TTarvik16main::buildForm()
     StatusLabel = statusLabel(176, QStringLiteral("Monitoring OFF"), QStringLiteral("Monitoring"));
     ScrollbackModeLabel =
         statusLabel(464, QStringLiteral("Normal Mode"), QStringLiteral("Terminal mode"));
+    // These two change their text as the program runs: room for the longer one.
+    auto fitLongest = [](QLabel* label, const QString& longest) {
+        label->resize(qMax(label->width(), label->fontMetrics().horizontalAdvance(longest) + 2),
+                      label->height());
+    };
+    fitLongest(StatusLabel, QStringLiteral("Monitoring OFF"));
+    fitLongest(ScrollbackModeLabel, QStringLiteral("Scrollback Mode"));
 
     FontDialog1 = new TFontDialog(this);
 
