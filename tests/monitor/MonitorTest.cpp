@@ -8,6 +8,7 @@
 #include "Terminal.h"
 
 #include <QLabel>
+#include <QProcess>
 #include <QTest>
 
 namespace {
@@ -127,18 +128,27 @@ TEST_F(Monitoring, aPartialLineSurvivesClosingAndStartsTheNextRoutedLine)
 
 TEST_F(Monitoring, openFailuresShowTheirBoxAndLeaveMonitoringOff)
 {
-    Pty held;
+    Pty heldHere;
+    Pty heldElsewhere;
     ComPortNames::setMappings({{1, pty.slavePath()}, {2, QStringLiteral("/dev/tarvik16-none")},
-                               {3, held.slavePath()}});
+                               {3, heldHere.slavePath()}, {4, heldElsewhere.slavePath()}});
     TApdComPort otherHolder;
     otherHolder.SetComNumber(3);
     otherHolder.SetOpen(true);
+    QProcess otherProgram;
+    otherProgram.start(QStringLiteral(T16_SERIAL_HOLDER), {heldElsewhere.slavePath()});
+    ASSERT_TRUE(otherProgram.waitForStarted());
+    QTRY_VERIFY(otherProgram.canReadLine());
+    ASSERT_EQ(otherProgram.readLine().trimmed(), QByteArray("held"));
 
     struct Case
     {
         std::uint16_t port;
         const char* what;
-    } cases[] = {{0, "no port selected"}, {2, "missing device"}, {3, "device held elsewhere"}};
+    } cases[] = {{0, "no port selected"},
+                 {2, "missing device"},
+                 {3, "device held by another port object"},
+                 {4, "device held by another program"}};
     for (const Case& c : cases) {
         boxes.boxes.clear();
         window->ApdComPort1->SetComNumber(c.port);
@@ -152,6 +162,8 @@ TEST_F(Monitoring, openFailuresShowTheirBoxAndLeaveMonitoringOff)
         EXPECT_TRUE(window->ApdTerminal1->hasFocus() || !window->isVisible());
     }
     otherHolder.SetOpen(false);
+    otherProgram.closeWriteChannel();
+    EXPECT_TRUE(otherProgram.waitForFinished());
 }
 
 TEST_F(Monitoring, pullingTheDeviceShowsTheLostBoxAndTurnsMonitoringOff)

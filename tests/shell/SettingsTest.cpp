@@ -3,6 +3,7 @@
 #include "ComPort.h"
 #include "ComPortNames.h"
 #include "Kxmemo16.h"
+#include "Pty.h"
 
 #include <QDir>
 #include <QLabel>
@@ -180,6 +181,47 @@ TEST_F(SettingsFile, anUnwritableFileShowsTheErrorBoxAndTheWindowStaysOpen)
     w.close();
     EXPECT_FALSE(w.isVisible());
     EXPECT_TRUE(settingsOnDisk().startsWith("[Communications]"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SettingsFile, valuesThePortCannotUseAreReportedWhenItOpens)
+{
+    Pty pty;
+    ASSERT_TRUE(pty.isValid());
+    struct Case
+    {
+        const char* entries;
+        const char* parityShown;
+        bool opens;
+    } cases[] = {
+        {"Parity=0\n", "N", true}, // the same device opens with usable values
+        {"Parity=9\n", "N", false},
+        {"SW Flow Options=7\n", "N", false},
+        {"DataBits=3\n", "N", false},
+        {"StopBits=5\n", "N", false},
+        {"Baud=0\n", "N", false},
+    };
+    for (const Case& c : cases) {
+        boxes.boxes.clear();
+        writeSettings("[Ports]\nCOM1=" + pty.slavePath().toLocal8Bit() + "\n[Communications]\n" +
+                      c.entries);
+        TTarvik16main& w = start();
+        EXPECT_EQ(w.ParityLabel->text(), c.parityShown) << c.entries;
+        w.Monitor1->trigger();
+        EXPECT_EQ(w.ApdComPort1->Open(), c.opens) << c.entries;
+        if (c.opens) {
+            EXPECT_TRUE(boxes.boxes.empty());
+            w.Monitor1->trigger();
+            continue;
+        }
+        ASSERT_EQ(boxes.boxes.size(), 1u) << c.entries;
+        EXPECT_EQ(boxes.boxes[0].caption, "Serial Port Error");
+        EXPECT_EQ(w.StatusLabel->text(), "Monitoring OFF");
+    }
+    ComPortNames::setMappings({});
 }
 
 } // namespace
