@@ -85,6 +85,10 @@ void QtSerialDevice::open(const QString& path, const PortSettings& settings)
         throw EDefault(text(QStringLiteral("Parity setting %1 is not valid for %2")
                                 .arg(int(settings.Parity))
                                 .arg(path)));
+    if (std::uint8_t(settings.SWFlowOptions) > std::uint8_t(TSWFlowOptions::swfBoth))
+        throw EDefault(text(QStringLiteral("Software flow setting %1 is not valid for %2")
+                                .arg(int(settings.SWFlowOptions))
+                                .arg(path)));
     if (settings.StopBits != 1 && settings.StopBits != 2)
         throw EDefault(text(
             QStringLiteral("%1 stop bits are not valid for %2").arg(settings.StopBits).arg(path)));
