@@ -61,7 +61,6 @@ void TTarvik16main::Communications1Click()
                 MessageBox::serialPortError(this, QStringLiteral("Unkown Port Open Error"));
                 StatusLabel->setText(QStringLiteral("Monitoring OFF"));
             }
-            StatusLabel->adjustSize();
         }
     }
     UpdatePortLabels();

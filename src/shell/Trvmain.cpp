@@ -88,6 +88,7 @@ void TTarvik16main::buildForm()
     setTextColour(kxDXWindow, QColor(0xFF, 0x00, 0x00));
     kxDXWindow->SetLines({QStringLiteral("DX Window")});
     kxDXWindow->SetMaxRows(255);
+    kxDXWindow->SetDeferredMirror(true); // a burst of spots is shown in one go
     kxDXWindow->setAccessibleName(QStringLiteral("DX spots"));
     kxDXWindow->setAccessibleDescription(
         QStringLiteral("The DX spots received from the cluster, newest last"));
@@ -99,6 +100,7 @@ void TTarvik16main::buildForm()
     setTextColour(kxMemoAnnouncements, QColor(0x00, 0x00, 0x80));
     kxMemoAnnouncements->SetLines({QStringLiteral("Announcement Window")});
     kxMemoAnnouncements->SetMaxRows(255);
+    kxMemoAnnouncements->SetDeferredMirror(true);
     kxMemoAnnouncements->setAccessibleName(QStringLiteral("Announcements"));
     kxMemoAnnouncements->setAccessibleDescription(QStringLiteral(
         "Announcements, talk, WWV bulletins and lines with your trigger text, newest last"));

@@ -3,7 +3,15 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <chrono>
 #include <stdexcept>
+
+namespace {
+
+// How long deferred adds wait to reach the document (ten times a second).
+constexpr std::chrono::milliseconds DeferredMirrorInterval{100};
+
+} // namespace
 
 TkxMemo::TkxMemo(QWidget* owner) : QPlainTextEdit(owner)
 {
@@ -13,6 +21,9 @@ TkxMemo::TkxMemo(QWidget* owner) : QPlainTextEdit(owner)
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setUndoRedoEnabled(false);
+    m_mirrorTimer.setSingleShot(true);
+    m_mirrorTimer.setInterval(DeferredMirrorInterval);
+    connect(&m_mirrorTimer, &QTimer::timeout, this, &TkxMemo::mirrorNow);
 }
 
 bool TkxMemo::WordWrap() const
@@ -48,8 +59,34 @@ void TkxMemo::SetDXLine(const ShortString& text)
 
 void TkxMemo::AddRow(const ShortString& text)
 {
-    const SpotList::Change change = m_list.addRow(text.bytes());
-    mirror(change, text.bytes());
+    const QByteArray& bytes = text.bytes();
+    const qsizetype topLength =
+        m_list.count() >= m_list.maxRows() && m_list.count() > 0 ? m_list.line(0).size() : 0;
+    const SpotList::Change change = m_list.addRow(bytes);
+    if (change.removedTop) {
+        m_storedCharacters -= topLength;
+        if (m_droppedLines < m_shownLines)
+            ++m_droppedLines;
+        else
+            --m_waitingLines; // a line that had not reached the document yet
+    }
+    if (m_storedCharacters + bytes.size() > m_storeLimit) {
+        // Keep the list and the document telling the same story: the top
+        // line stays removed, the new one goes.
+        m_list.removeNewest();
+        mirrorLater();
+        throw std::runtime_error("Unable to insert a line");
+    }
+    m_storedCharacters += bytes.size();
+    ++m_waitingLines;
+    mirrorLater();
+}
+
+void TkxMemo::SetDeferredMirror(bool deferred)
+{
+    m_deferred = deferred;
+    if (!deferred)
+        mirrorNow();
 }
 
 void TkxMemo::SetLines(const QStringList& lines)
@@ -58,37 +95,71 @@ void TkxMemo::SetLines(const QStringList& lines)
     m_list = SpotList();
     m_list.setMaxRows(rows);
     m_storedCharacters = 0;
+    m_shownLines = 0;
+    m_droppedLines = 0;
+    m_waitingLines = 0;
     document()->clear();
     for (const QString& line : lines)
         AddRow(ShortString::fromLatin1(line));
 }
 
-// Brings the document in line with the list after one add. A failure to
-// store the new line leaves the top line removed, as the list has it.
-void TkxMemo::mirror(const SpotList::Change& change, const QByteArray& text)
+void TkxMemo::mirrorLater()
 {
+    if (!m_deferred) {
+        mirrorNow();
+        return;
+    }
+    if (m_mirrorTimer.isActive())
+        return;
+    m_mirrorTimer.start();
+}
+
+// Brings the document in line with the list: the top lines the list has
+// dropped go, the lines it has taken since are appended, in two edits
+// whatever their number. The document always shows at least one block; the
+// first line goes into it.
+void TkxMemo::mirrorNow()
+{
+    m_mirrorTimer.stop();
+    if (m_droppedLines == 0 && m_waitingLines == 0)
+        return;
+    QTextDocument* doc = document();
     QScrollBar* bar = verticalScrollBar();
     const bool followNewest = bar->value() == bar->maximum();
-    QTextCursor cursor(document());
-    if (change.removedTop) {
-        cursor.movePosition(QTextCursor::Start);
-        cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
-        m_storedCharacters -= cursor.selectedText().size();
-        if (document()->blockCount() > 1)
-            cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+
+    // The new lines go in before the old ones go out, in one edit: a full
+    // window keeps its number of lines, so the view that follows the newest
+    // line stays at the bottom without scrolling. Edits in an edit block
+    // move the cursor without laying out any text.
+    const qsizetype kept = m_shownLines - m_droppedLines;
+    QTextCursor cursor(doc->lastBlock());
+    cursor.beginEditBlock();
+    if (m_waitingLines > 0) {
+        QString added;
+        for (qsizetype i = kept; i < m_list.count(); ++i) {
+            if (i > kept || m_shownLines > 0)
+                added += QChar::ParagraphSeparator;
+            added += QString::fromLatin1(m_list.line(i));
+        }
+        const QTextBlock last = doc->lastBlock();
+        cursor.setPosition(last.position() + last.length() - 1);
+        cursor.insertText(added);
+    }
+    if (m_droppedLines > 0) {
+        cursor.setPosition(0);
+        if (m_list.count() > 0) {
+            cursor.setPosition(doc->findBlockByNumber(int(m_droppedLines)).position(),
+                               QTextCursor::KeepAnchor);
+        } else {
+            const QTextBlock last = doc->lastBlock(); // one empty block stays
+            cursor.setPosition(last.position() + last.length() - 1, QTextCursor::KeepAnchor);
+        }
         cursor.removeSelectedText();
     }
-    if (m_storedCharacters + text.size() > m_storeLimit) {
-        // Keep the list and the document telling the same story.
-        m_list.removeNewest();
-        throw std::runtime_error("Unable to insert a line");
-    }
-    cursor.movePosition(QTextCursor::End);
-    // The document always shows one block; the first line goes into it.
-    if (m_list.count() > 1)
-        cursor.insertBlock();
-    cursor.insertText(QString::fromLatin1(text));
-    m_storedCharacters += text.size();
+    cursor.endEditBlock();
+    m_shownLines = m_list.count();
+    m_droppedLines = 0;
+    m_waitingLines = 0;
     if (followNewest)
         bar->setValue(bar->maximum());
 }

@@ -8,6 +8,7 @@
 
 #include <QPlainTextEdit>
 #include <QStringList>
+#include <QTimer>
 #include <cstdint>
 
 class TkxMemo : public QPlainTextEdit
@@ -44,10 +45,24 @@ public:
     // would go past it fails with "Unable to insert a line".
     void SetTextStoreLimit(qsizetype characters) { m_storeLimit = characters; }
 
+    // Off (the default): every add reaches the document at once. On: the
+    // adds of a tenth of a second reach it together, in one edit; the lines
+    // (LineCount, Line) are up to date at once either way. Switching it off
+    // brings the document up to date.
+    void SetDeferredMirror(bool deferred);
+
 private:
-    void mirror(const SpotList::Change& change, const QByteArray& text);
+    void mirrorLater();
+    void mirrorNow();
 
     SpotList m_list;
-    qsizetype m_storedCharacters = 0;
+    qsizetype m_storedCharacters = 0; // in the list, and so in the document
     qsizetype m_storeLimit = 1 << 20;
+    // The lines the document shows, how many of them the list has dropped
+    // since, and the newest lines of the list not in the document yet.
+    qsizetype m_shownLines = 0;
+    qsizetype m_droppedLines = 0;
+    qsizetype m_waitingLines = 0;
+    bool m_deferred = false;
+    QTimer m_mirrorTimer;
 };

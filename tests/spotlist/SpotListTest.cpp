@@ -2,6 +2,7 @@
 #include "ErrorBox.h"
 #include "Kxmemo16.h"
 
+#include <QTest>
 #include <QTextBlock>
 #include <gtest/gtest.h>
 
@@ -70,8 +71,8 @@ TEST_F(DXWindow, duplicatesFoldOnlyAsciiLetters)
         bool bothShown;
     } cases[] = {
         {"DX de Q1ABC: 14025.0", "dx DE q1abc: 14025.0", false},
-        {"caf\xe9 net", "CAF\xc9 NET", true},  // accented letters are not folded
-        {"Q2XYZ up 2", "Q2XYZ up 2 ", true},   // a trailing blank makes it another line
+        {"caf\xe9 net", "CAF\xc9 NET", true}, // accented letters are not folded
+        {"Q2XYZ up 2", "Q2XYZ up 2 ", true},  // a trailing blank makes it another line
         {"same", "same", false},
         {"", "", false},
     };
@@ -96,7 +97,7 @@ TEST_F(DXWindow, duplicateOnFullWindowRemovesNothingAndRemovedLineComesBack)
         add(QStringLiteral("line %1").arg(i));
     add(QStringLiteral("line 200"));
     EXPECT_EQ(memo.Line(0), "DX Window");
-    add(QStringLiteral("line 255")); // removes "DX Window"
+    add(QStringLiteral("line 255"));  // removes "DX Window"
     add(QStringLiteral("DX WINDOW")); // no equal line is shown any more
     EXPECT_EQ(memo.Line(0), "line 2");
     EXPECT_EQ(memo.Line(254), "DX WINDOW");
@@ -172,3 +173,36 @@ TEST(TkxMemoLines, fullTextStoreReportsAndKeepsTopLineRemoved)
 }
 
 } // namespace
+
+TEST(TkxMemoDeferred, documentCatchesUpWithTheListInOneGo)
+{
+    TkxMemo memo;
+    memo.SetLines({QStringLiteral("DX Window")});
+    memo.SetMaxRows(5);
+    memo.SetDeferredMirror(true);
+    for (int i = 0; i < 12; ++i)
+        memo.SetDXLine(ShortString::fromLatin1(QStringLiteral("spot %1").arg(i)));
+    memo.SetDXLine(ShortString::fromLatin1(QStringLiteral("SPOT 11")));
+    // The lines are there at once; the document follows.
+    EXPECT_EQ(listedLines(memo), (QStringList{"spot 7", "spot 8", "spot 9", "spot 10", "spot 11"}));
+    EXPECT_EQ(shownLines(memo), QStringList{"DX Window"});
+    memo.SetDeferredMirror(false);
+    EXPECT_EQ(shownLines(memo), listedLines(memo));
+    memo.SetDXLine(ShortString::fromLatin1(QStringLiteral("spot 12")));
+    EXPECT_EQ(shownLines(memo), listedLines(memo));
+}
+
+TEST(TkxMemoDeferred, keepsSomeOldLinesAndCatchesUpOnTheEventLoop)
+{
+    TkxMemo memo;
+    memo.SetMaxRows(4);
+    memo.SetDXLine(ShortString("a"));
+    memo.SetDXLine(ShortString("b"));
+    memo.SetDXLine(ShortString("c"));
+    memo.SetDeferredMirror(true);
+    memo.SetDXLine(ShortString("d"));
+    memo.SetDXLine(ShortString("e"));
+    EXPECT_EQ(shownLines(memo), (QStringList{"a", "b", "c"}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shownLines(memo) == listedLines(memo); }));
+    EXPECT_EQ(shownLines(memo), (QStringList{"b", "c", "d", "e"}));
+}

@@ -3,6 +3,7 @@
 #include "ApdErrors.h"
 
 #include <algorithm>
+#include <span>
 #include <stdexcept>
 
 namespace {
@@ -23,6 +24,23 @@ constexpr qsizetype MaxEventCount = 0xFFFF;
 
 } // namespace
 
+template <typename Call> void ReceiveSequence::runGuarded(const Call& call)
+{
+    try {
+        call();
+    } catch (const std::exception& error) {
+        reportError(error);
+    } catch (...) {
+        reportError(std::runtime_error("Unknown error in a receive handler"));
+    }
+}
+
+void ReceiveSequence::reportError(const std::exception& error)
+{
+    if (m_errorHandler)
+        m_errorHandler(error);
+}
+
 std::uint16_t ReceiveSequence::addTrigger(const QByteArray& text, bool ignoreCase)
 {
     if (text.size() > MaxTriggerLength)
@@ -30,14 +48,14 @@ std::uint16_t ReceiveSequence::addTrigger(const QByteArray& text, bool ignoreCas
     if (triggerCount() >= MaxTriggers)
         throw ENoMoreTriggers("No more data triggers can be armed (20 are armed)");
     const std::uint16_t handle = m_nextHandle++;
-    m_triggers.push_back({handle, ignoreCase ? upperAscii(text) : text, ignoreCase, {}});
+    m_triggers.push_back({handle, ignoreCase ? upperAscii(text) : text, ignoreCase, {}, 0});
     return handle;
 }
 
 int ReceiveSequence::addAvailReceiver(AvailHandler receiver)
 {
     const int id = m_nextReceiverId++;
-    m_receivers.push_back({id, std::move(receiver)});
+    m_receivers.push_back({id, std::make_shared<const AvailHandler>(std::move(receiver))});
     return id;
 }
 
@@ -48,26 +66,41 @@ void ReceiveSequence::removeAvailReceiver(int id)
 
 void ReceiveSequence::append(const QByteArray& bytes)
 {
+    // Dropped bytes go for good once they are most of the store.
+    if (m_front > 0 && m_front >= m_store.size() / 2) {
+        m_store.remove(0, m_front);
+        m_front = 0;
+    }
     m_store.append(bytes);
+}
+
+void ReceiveSequence::drop(qsizetype count)
+{
+    m_front += count;
+    if (m_front >= m_store.size()) {
+        m_store.clear();
+        m_front = 0;
+    }
 }
 
 void ReceiveSequence::clear()
 {
     m_store.clear();
+    m_front = 0;
     m_checked = 0;
     ++m_generation;
     m_inEvent = false;
     m_eventCount = 0;
     m_readPos = 0;
     for (Trigger& t : m_triggers)
-        t.seen.clear();
+        t.seenCount = 0;
 }
 
 char ReceiveSequence::getChar()
 {
     if (!m_inEvent || m_readPos >= m_eventCount)
         throw EBufferIsEmpty("No received character is left to read");
-    return m_store.at(m_readPos++);
+    return storedAt(m_readPos++);
 }
 
 void ReceiveSequence::process()
@@ -83,38 +116,53 @@ void ReceiveSequence::process()
         ~Done() { flag = false; }
     } done{m_delivering};
 
-    while (m_checked < m_store.size()) {
+    while (m_checked < stored()) {
         bool stopped = false;
-        while (!stopped && m_checked < m_store.size())
+        while (!stopped && m_checked < stored())
             stopped = !checkNextByte();
         if (stopped)
             continue; // the store was cleared; bytes of a new opening may follow
         // Everything stored is checked: what is left goes out in one event.
         // Bytes arriving meanwhile keep the loop going.
-        deliver(m_store.size());
+        deliver(stored());
     }
+}
+
+bool ReceiveSequence::Trigger::take(char byte)
+{
+    const qsizetype length = text.size();
+    if (length == 0)
+        return false;
+    if (ignoreCase)
+        byte = upperAscii(byte);
+    if (seenCount == length) {
+        std::copy(seen.begin() + 1, seen.begin() + length, seen.begin());
+        --seenCount;
+    }
+    seen[size_t(seenCount++)] = byte;
+    if (seenCount < length || byte != text.back() ||
+        !std::equal(seen.begin(), seen.begin() + length, text.constBegin()))
+        return false;
+    seenCount = 0; // the next match starts after this one
+    return true;
 }
 
 bool ReceiveSequence::checkNextByte()
 {
-    const char byte = m_store.at(m_checked++);
-    std::vector<std::uint16_t> matched;
+    const char byte = storedAt(m_checked++);
+    std::array<std::uint16_t, MaxTriggers> handles;
+    size_t matchedCount = 0;
     qsizetype matchedLength = 0;
     for (Trigger& t : m_triggers) {
-        if (t.text.isEmpty())
-            continue;
-        t.seen.append(t.ignoreCase ? upperAscii(byte) : byte);
-        if (t.seen.size() > t.text.size())
-            t.seen.remove(0, 1);
-        if (t.seen == t.text) {
-            matched.push_back(t.handle);
+        if (t.take(byte) && matchedCount < handles.size()) {
+            handles[matchedCount++] = t.handle;
             matchedLength = std::max(matchedLength, t.text.size());
-            t.seen.clear(); // the next match starts after this one
         }
     }
-    if (matched.empty())
+    if (matchedCount == 0)
         return true;
 
+    const auto matched = std::span(handles).first(matchedCount);
     const qsizetype before = m_checked - matchedLength;
     if (before > 0 && !deliver(before))
         return false;
@@ -132,7 +180,7 @@ bool ReceiveSequence::checkNextByte()
 
 bool ReceiveSequence::deliver(qsizetype count)
 {
-    qsizetype remaining = std::min(count, m_store.size());
+    qsizetype remaining = std::min(count, stored());
     while (remaining > 0) {
         const auto chunk = std::uint16_t(std::min(remaining, MaxEventCount));
         bool stopped = false;
@@ -166,44 +214,33 @@ qsizetype ReceiveSequence::raiseAvail(std::uint16_t count, bool& stopped)
     };
 
     if (m_availHandler) {
-        const AvailHandler handler = m_availHandler;
-        if (!serve(handler)) {
+        const std::shared_ptr<const AvailHandler> handler = m_availHandler;
+        if (!serve(*handler)) {
             stopped = true;
             return 0;
         }
     }
-    // A receiver may remove itself or another one while it is served.
-    std::vector<int> ids;
-    for (const Receiver& r : m_receivers)
-        ids.push_back(r.id);
-    for (const int id : ids) {
+    // A receiver may add or remove receivers while it is served: those there
+    // at the start are served, unless removed before their turn. Receivers
+    // keep the order of their ids, which only grow.
+    const int lastId = m_receivers.empty() ? 0 : m_receivers.back().id;
+    int servedId = 0;
+    for (;;) {
         const auto it = std::find_if(m_receivers.begin(), m_receivers.end(),
-                                     [id](const Receiver& r) { return r.id == id; });
-        if (it == m_receivers.end())
-            continue;
-        const AvailHandler handler = it->handler;
-        if (!serve(handler)) {
+                                     [servedId](const Receiver& r) { return r.id > servedId; });
+        if (it == m_receivers.end() || it->id > lastId)
+            break;
+        servedId = it->id;
+        const std::shared_ptr<const AvailHandler> handler = it->handler;
+        if (!serve(*handler)) {
             stopped = true;
             return 0;
         }
     }
     m_inEvent = false;
 
-    const qsizetype drop = anyReceiver ? mostRead : qsizetype(count);
-    m_store.remove(0, drop);
-    m_checked -= drop;
-    return drop;
-}
-
-void ReceiveSequence::runGuarded(const std::function<void()>& call)
-{
-    try {
-        call();
-    } catch (const std::exception& error) {
-        if (m_errorHandler)
-            m_errorHandler(error);
-    } catch (...) {
-        if (m_errorHandler)
-            m_errorHandler(std::runtime_error("Unknown error in a receive handler"));
-    }
+    const qsizetype dropped = anyReceiver ? mostRead : qsizetype(count);
+    drop(dropped);
+    m_checked -= dropped;
+    return dropped;
 }

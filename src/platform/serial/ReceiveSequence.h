@@ -22,9 +22,11 @@
 // stops a delivery under way.
 
 #include <QByteArray>
+#include <array>
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class ReceiveSequence
@@ -49,7 +51,11 @@ public:
 
     // The first handler of every byte-available event, then the receivers in
     // the order they were added.
-    void setAvailHandler(AvailHandler handler) { m_availHandler = std::move(handler); }
+    void setAvailHandler(AvailHandler handler)
+    {
+        m_availHandler =
+            handler ? std::make_shared<const AvailHandler>(std::move(handler)) : nullptr;
+    }
     int addAvailReceiver(AvailHandler receiver);
     void removeAvailReceiver(int id);
     void setDataHandler(DataHandler handler) { m_dataHandler = std::move(handler); }
@@ -69,7 +75,7 @@ public:
     char getChar();
 
     bool isDelivering() const { return m_delivering; }
-    qsizetype storedBytes() const { return m_store.size(); }
+    qsizetype storedBytes() const { return stored(); }
 
 private:
     struct Trigger
@@ -77,12 +83,19 @@ private:
         std::uint16_t handle;
         QByteArray text;
         bool ignoreCase;
-        QByteArray seen; // the last bytes checked, as many as the text is long
+        // The last bytes checked since the last match, at most as many as the
+        // text is long, the newest last.
+        std::array<char, MaxTriggerLength> seen{};
+        qsizetype seenCount = 0;
+        // Takes the next checked byte; true when the text has just been seen.
+        bool take(char byte);
     };
+    // Handlers are shared so that an event holds on to the one it runs, even
+    // when that one is replaced or removed meanwhile, without copying it.
     struct Receiver
     {
         int id;
-        AvailHandler handler;
+        std::shared_ptr<const AvailHandler> handler;
     };
 
     // Checks the next stored byte; false when delivery stopped.
@@ -92,18 +105,26 @@ private:
     bool deliver(qsizetype count);
     // One byte-available event of at most 65535 bytes; the bytes dropped.
     qsizetype raiseAvail(std::uint16_t count, bool& stopped);
-    void runGuarded(const std::function<void()>& call);
+    template <typename Call> void runGuarded(const Call& call);
+    void reportError(const std::exception& error);
+
+    // The bytes of the store not dropped yet: the first one is the first
+    // byte not delivered. Dropping bytes moves m_front instead of the bytes.
+    qsizetype stored() const { return m_store.size() - m_front; }
+    char storedAt(qsizetype i) const { return m_store.at(m_front + i); }
+    void drop(qsizetype count);
 
     std::vector<Trigger> m_triggers;
     std::uint16_t m_nextHandle = 1;
-    AvailHandler m_availHandler;
+    std::shared_ptr<const AvailHandler> m_availHandler;
     std::vector<Receiver> m_receivers;
     int m_nextReceiverId = 1;
     DataHandler m_dataHandler;
     ErrorHandler m_errorHandler;
 
-    QByteArray m_store;        // the first byte is the first one not delivered
-    qsizetype m_checked = 0;   // bytes of the store already checked
+    QByteArray m_store;        // received bytes; those before m_front are dropped
+    qsizetype m_front = 0;     // the first byte not delivered
+    qsizetype m_checked = 0;   // bytes from m_front on already checked
     unsigned m_generation = 0; // counts clear() calls
     bool m_delivering = false;
 

@@ -11,18 +11,25 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QGlyphRun>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QScrollBar>
+#include <QTextLayout>
+#include <QTimer>
 
 #include <algorithm>
+#include <array>
+#include <chrono>
 
 namespace {
 
 constexpr int DisplayRows = 8;
 constexpr int DisplayColumns = 80;
 constexpr int PageHeight = 25;
+// How long received text may wait to be painted (25 times a second).
+constexpr std::chrono::milliseconds RepaintInterval{40};
 
 TerminalFont initialFont()
 {
@@ -104,6 +111,34 @@ struct TApdTerminal::Impl
     int leftColumn = 0;
     KeyDownEvent onKeyDown;
 
+    // The shaped glyph of each byte in the present font, made when first
+    // painted: painting a cell then only places glyphs that are ready.
+    struct Glyph
+    {
+        bool made = false;
+        QList<QGlyphRun> runs; // as laid out with the baseline at `ascent`
+        qreal ascent = 0;
+    };
+    std::array<Glyph, 256> glyphs;
+
+    const Glyph& glyphOf(std::uint8_t byte)
+    {
+        Glyph& g = glyphs[byte];
+        if (!g.made) {
+            // The font as a painter on the viewport takes it.
+            QWidget* device = q->viewport();
+            const QFont painted(font.font.resolve(device->font()), device);
+            QTextLayout layout(QString(TerminalGlyphs::glyph(byte)), painted, device);
+            layout.beginLayout();
+            QTextLine line = layout.createLine();
+            layout.endLayout();
+            g.ascent = line.isValid() ? line.ascent() : 0;
+            g.runs = layout.glyphRuns();
+            g.made = true;
+        }
+        return g;
+    }
+
     // Where the view, the cursor and the pane's size were when scrollback mode began.
     struct Saved
     {
@@ -117,6 +152,9 @@ struct TApdTerminal::Impl
     explicit Impl(TApdTerminal* owner) : q(owner), font(initialFont())
     {
         buffer.clearAll(font.color.rgba());
+        repaintTimer.setSingleShot(true);
+        repaintTimer.setInterval(RepaintInterval);
+        QObject::connect(&repaintTimer, &QTimer::timeout, q, [this] { repaintReceived(); });
     }
 
     // The text area: the viewport once the pane is laid out on the screen,
@@ -184,14 +222,39 @@ struct TApdTerminal::Impl
         followCursor();
         const CellBuffer::Changes changes = buffer.takeChanges();
         if (topRow != oldTop) {
-            q->viewport()->update();
+            waitingAll = true;
         } else {
-            // The changed rows and the two rows of the caret, once per event.
-            const int first = std::min({changes.first, oldCursorRow, buffer.cursorRow()});
-            const int last = std::max({changes.last, oldCursorRow, buffer.cursorRow()});
-            q->viewport()->update(rowsRect(first, last));
+            // The changed rows and the two rows of the caret.
+            waitingFirst =
+                std::min({waitingFirst, changes.first, oldCursorRow, buffer.cursorRow()});
+            waitingLast = std::max({waitingLast, changes.last, oldCursorRow, buffer.cursorRow()});
+        }
+        // Received text is painted at most every RepaintInterval, however
+        // many pieces it comes in.
+        if (!repaintTimer.isActive()) {
+            waitingTop = oldTop;
+            repaintTimer.start();
         }
         TerminalAccessible::notifyCursor(q);
+    }
+
+    // The rows received text changed since they were last painted, in rows
+    // of the buffer as the view showed them then; all when the view moved.
+    bool waitingAll = false;
+    int waitingFirst = CellBuffer::Rows;
+    int waitingLast = -1;
+    int waitingTop = 0;
+    QTimer repaintTimer;
+
+    void repaintReceived()
+    {
+        if (waitingAll || waitingTop != topRow)
+            q->viewport()->update();
+        else if (waitingFirst <= waitingLast)
+            q->viewport()->update(rowsRect(waitingFirst, waitingLast));
+        waitingAll = false;
+        waitingFirst = CellBuffer::Rows;
+        waitingLast = -1;
     }
 
     QRect rowsRect(int first, int last) const
@@ -383,6 +446,7 @@ void TApdTerminal::SetFont(const TerminalFont& font)
     if (!QFontInfo(font.font).fixedPitch())
         taken.font = fixedReplacement();
     d->font = taken;
+    d->glyphs = {};
     d->buffer.setTextColor(taken.color.rgba());
     d->takeMetrics();
     if (d->scrollback) {
@@ -471,8 +535,11 @@ void TApdTerminal::paintEvent(QPaintEvent* event)
                 pen = color;
                 penSet = true;
             }
-            painter.drawText(QPoint((column - d->leftColumn) * d->cellWidth, y),
-                             QString(TerminalGlyphs::glyph(byte)));
+            // As drawText() would place it: the glyph's baseline on y.
+            const Impl::Glyph& glyph = d->glyphOf(byte);
+            const QPointF origin((column - d->leftColumn) * d->cellWidth, y - glyph.ascent);
+            for (const QGlyphRun& run : glyph.runs)
+                painter.drawGlyphRun(origin, run);
         }
     }
 
