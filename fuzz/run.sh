@@ -16,24 +16,33 @@ mkdir -p "$out"
 CXX=${CXX:-clang++-14}
 flags="-std=c++20 -g -O1 -fPIC -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined"
 qt=$(pkg-config --cflags --libs Qt6Core)
-ini="-I$src/platform/ini -I$src/platform/core $src/platform/ini/NumberText.cpp"
+core="-I$src/platform/core"
+ini="-I$src/platform/ini $src/platform/ini/NumberText.cpp"
 
-build() { # target sources...
+build() { # target sources-and-flags...
     name=$1
     shift
     echo "building $name"
     # shellcheck disable=SC2086
-    $CXX $flags "$@" $ini $qt -o "$out/$name"
+    $CXX $flags "$@" $core $qt -o "$out/$name"
 }
 
-build number "$here/ini/fuzz_number.cpp"
-build ini "$here/ini/fuzz_ini.cpp" "$src/platform/ini/IniFile.cpp"
+# shellcheck disable=SC2086
+build number "$here/ini/fuzz_number.cpp" $ini
+# shellcheck disable=SC2086
+build ini "$here/ini/fuzz_ini.cpp" "$src/platform/ini/IniFile.cpp" $ini
+build receive "$here/receive/fuzz_receive.cpp" "-I$src/platform/serial" \
+    "$src/platform/serial/ReceiveSequence.cpp" "-I$src/monitor" "$src/monitor/LineRouter.cpp"
+build cellbuffer "$here/cellbuffer/fuzz_cellbuffer.cpp" "-I$src/platform/termview" \
+    "$src/platform/termview/CellBuffer.cpp"
 
-for name in number ini; do
+# target:longest-input
+for entry in number:4096 ini:4096 receive:8192 cellbuffer:4096; do
+    name=${entry%%:*}
     mkdir -p "$out/corpus/$name"
     echo "running $name for ${seconds}s"
     # Each write of the settings file syncs it to disk; on tmpfs that costs
     # nothing, so the runs go much faster there.
     (cd "$out" && TMPDIR=${FUZZ_TMPDIR:-/dev/shm} "./$name" -max_total_time="$seconds" \
-        -max_len=4096 -print_final_stats=1 "corpus/$name" "$here/corpus/$name")
+        -max_len="${entry#*:}" -print_final_stats=1 "corpus/$name" "$here/corpus/$name")
 done

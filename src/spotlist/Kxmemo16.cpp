@@ -8,8 +8,8 @@
 
 namespace {
 
-// How long deferred adds wait to reach the document (ten times a second).
-constexpr std::chrono::milliseconds DeferredMirrorInterval{100};
+// How long deferred adds wait to reach the document (four times a second).
+constexpr std::chrono::milliseconds DeferredMirrorInterval{250};
 
 } // namespace
 
