@@ -43,6 +43,14 @@ for entry in number:4096 ini:4096 receive:8192 cellbuffer:4096; do
     echo "running $name for ${seconds}s"
     # Each write of the settings file syncs it to disk; on tmpfs that costs
     # nothing, so the runs go much faster there.
-    (cd "$out" && TMPDIR=${FUZZ_TMPDIR:-/dev/shm} "./$name" -max_total_time="$seconds" \
-        -max_len="${entry#*:}" -print_final_stats=1 "corpus/$name" "$here/corpus/$name")
+    # The fuzzer's progress goes to its log; a failure shows the end of it.
+    log="$out/$name.log"
+    if ! (cd "$out" && TMPDIR=${FUZZ_TMPDIR:-/dev/shm} "./$name" -max_total_time="$seconds" \
+        -max_len="${entry#*:}" -print_final_stats=1 "corpus/$name" "$here/corpus/$name") \
+        >"$log" 2>&1; then
+        tail -n 60 "$log"
+        echo "fuzz target $name failed; its log is $log" >&2
+        exit 1
+    fi
+    grep -E '^stat::number_of_executed_units' "$log" | sed "s/^/$name: /" || true
 done
