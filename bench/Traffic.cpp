@@ -95,7 +95,7 @@ QByteArray line(std::uint64_t n)
     case 18:
         return "";
     default:
-        return "Q1NODE-2 " + QByteArray::number(n % 1440) + "Z dxspider >";
+        return "Q1NODE-2 " + QByteArray::number(n % 1440) + "Z cluster >";
     }
 }
 
