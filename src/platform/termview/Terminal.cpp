@@ -82,6 +82,9 @@ QByteArray typedBytes(const QKeyEvent& event)
     // Ctrl with a letter is the control character of that letter, also where
     // the platform hands over the letter itself. Ctrl with Alt is AltGr.
     const Qt::KeyboardModifiers mods = event.modifiers();
+    // Alt with a key is the window's (its menus' letters), not the node's.
+    if ((mods & Qt::AltModifier) && !(mods & Qt::ControlModifier))
+        return {};
     if ((mods & Qt::ControlModifier) && !(mods & Qt::AltModifier) && text.size() == 1 &&
         text[0].unicode() < 128 && text[0].isLetter())
         return QByteArray(1, char(text[0].toUpper().unicode() - 'A' + 1));

@@ -171,6 +171,7 @@ TEST_F(TerminalOnPty, typedCharactersGoToTheNodeAndAreNotShown)
     QTest::keyClick(&terminal, Qt::Key_Backspace);
     QTest::keyClick(&terminal, Qt::Key_Tab);
     QTest::keyClick(&terminal, Qt::Key_Escape);
+    QTest::keyClick(&terminal, Qt::Key_F, Qt::AltModifier); // the File menu's, not the node's
     QTest::keyClick(&terminal, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(pty.receive(3000, 10), QByteArray("sh/dx\r\b\t\x1b\x03"));
     EXPECT_EQ(shown(terminal, 0), QString());
