@@ -21,8 +21,8 @@ void TTarvik16main::Monitor1Click()
             StatusLabel->setText(QStringLiteral("Monitoring ON"));
             ArmLineTrigger();
         } catch (const EOpenComm&) {
-            MessageBox::serialPortError(this,
-                                        QStringLiteral("Port Already Open.  Select another Com port."));
+            MessageBox::serialPortError(
+                this, QStringLiteral("Port Already Open.  Select another Com port."));
             StatusLabel->setText(QStringLiteral("Monitoring OFF"));
         } catch (const std::exception&) {
             MessageBox::serialPortError(this, QStringLiteral("Unkown Port Open Error"));
@@ -56,7 +56,8 @@ void TTarvik16main::ApdComPort1TriggerAvail(TApdComPort& cp, std::uint16_t count
 
 void TTarvik16main::ApdComPort1TriggerData(TApdComPort&, std::uint16_t)
 {
-    const LineRouter::Route route = LineRouter::route(LineBuffer.bytes(), UserTriggerString.bytes());
+    const LineRouter::Route route =
+        LineRouter::route(LineBuffer.bytes(), UserTriggerString.bytes());
     if (route.window == LineRouter::Window::DX) {
         DXWorkingString = route.cut;
         kxDXWindow->SetDXLine(LineRouter::TrimLine(DXWorkingString.bytes()));

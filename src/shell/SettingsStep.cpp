@@ -48,14 +48,16 @@ void TTarvik16main::LoadSettings()
     port.SetDataBits(std::uint16_t(readInt(communicationsSection, "DataBits", 8)));
     port.SetParity(TParity(std::uint8_t(readInt(communicationsSection, "Parity", 0))));
     port.SetStopBits(std::uint16_t(readInt(communicationsSection, "StopBits", 1)));
-    port.SetSWFlowOptions(TSWFlowOptions(std::uint8_t(readInt(communicationsSection, "SW Flow Options", 3))));
+    port.SetSWFlowOptions(
+        TSWFlowOptions(std::uint8_t(readInt(communicationsSection, "SW Flow Options", 3))));
 
     resize(width(), std::int16_t(readInt(screenSection, "Height", 547)));
     resize(std::int16_t(readInt(screenSection, "Width", 750)), height());
     move(x(), std::int16_t(readInt(screenSection, "Top", 50)));
     move(std::int16_t(readInt(screenSection, "Left", 50)), y());
 
-    UserTriggerString = ini.ReadString(userOptionsSection, userTriggerKey, QByteArrayLiteral("Q9XQZ de"));
+    UserTriggerString =
+        ini.ReadString(userOptionsSection, userTriggerKey, QByteArrayLiteral("Q9XQZ de"));
 
     loadPortMappings(ini);
 }

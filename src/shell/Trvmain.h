@@ -83,8 +83,7 @@ public:
     void Font1Click();
     void ApdComPort1TriggerAvail(TApdComPort& cp, std::uint16_t count);
     void ApdComPort1TriggerData(TApdComPort& cp, std::uint16_t triggerHandle);
-    void ApdTerminal1KeyDown(TApdTerminal& sender, std::uint16_t& key,
-                             Qt::KeyboardModifiers shift);
+    void ApdTerminal1KeyDown(TApdTerminal& sender, std::uint16_t& key, Qt::KeyboardModifiers shift);
     // The device of the port went away while open.
     void ApdComPort1DeviceLost(TApdComPort& cp, const QString& reason);
 

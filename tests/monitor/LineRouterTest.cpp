@@ -23,7 +23,8 @@ QByteArray routed(const Case& c, Window* window)
 }
 
 class Routing : public ::testing::TestWithParam<Case>
-{};
+{
+};
 
 TEST_P(Routing, sendsTheTrimmedCutToItsWindow)
 {
@@ -73,12 +74,12 @@ INSTANTIATE_TEST_SUITE_P(
         // Nine characters before the marker: the first one is cut off.
         Case{"123456789says: hi", Window::Announcements, "23456789says: hi"},
         Case{"\r\n says:\xa0\xff", Window::Announcements, "says:\xa0\xff"},
-        Case{"\r\nQ9XQZ de Q1ABC", Window::None, "", ""},
-        Case{"", Window::None, ""}));
+        Case{"\r\nQ9XQZ de Q1ABC", Window::None, "", ""}, Case{"", Window::None, ""}));
 
 TEST(TrimLine, removesCodesUpTo32AtBothEndsOnly)
 {
-    EXPECT_EQ(LineRouter::TrimLine(QByteArrayLiteral("\r\n\x00\x1f a b \x7f\x80 \t")), "a b \x7f\x80");
+    EXPECT_EQ(LineRouter::TrimLine(QByteArrayLiteral("\r\n\x00\x1f a b \x7f\x80 \t")),
+              "a b \x7f\x80");
     EXPECT_EQ(LineRouter::TrimLine(QByteArray("\r\n \x01\x02\t", 6)), "");
     EXPECT_EQ(LineRouter::TrimLine("\xff"), "\xff");
 }

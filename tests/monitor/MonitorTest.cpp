@@ -130,8 +130,10 @@ TEST_F(Monitoring, openFailuresShowTheirBoxAndLeaveMonitoringOff)
 {
     Pty heldHere;
     Pty heldElsewhere;
-    ComPortNames::setMappings({{1, pty.slavePath()}, {2, QStringLiteral("/dev/tarvik16-none")},
-                               {3, heldHere.slavePath()}, {4, heldElsewhere.slavePath()}});
+    ComPortNames::setMappings({{1, pty.slavePath()},
+                               {2, QStringLiteral("/dev/tarvik16-none")},
+                               {3, heldHere.slavePath()},
+                               {4, heldElsewhere.slavePath()}});
     TApdComPort otherHolder;
     otherHolder.SetComNumber(3);
     otherHolder.SetOpen(true);

@@ -18,8 +18,8 @@ namespace {
 
 QStringList statusBar(const TTarvik16main& w)
 {
-    return {w.COMLabel->text(),    w.BaudLabel->text(),     w.ParityLabel->text(),
-            w.DatabitsLabel->text(), w.StopBitsLabel->text(), w.StatusLabel->text(),
+    return {w.COMLabel->text(),           w.BaudLabel->text(),     w.ParityLabel->text(),
+            w.DatabitsLabel->text(),      w.StopBitsLabel->text(), w.StatusLabel->text(),
             w.ScrollbackModeLabel->text()};
 }
 
@@ -29,8 +29,8 @@ TEST_F(MainWindowTest, firstStartOpensAtDefaultPlacementWithDefaultStatus)
     EXPECT_EQ(w.windowTitle(), "Tarvik 16");
     EXPECT_EQ(w.geometry().size(), QSize(750, 547));
     EXPECT_EQ(w.pos(), QPoint(50, 50));
-    EXPECT_EQ(statusBar(w), (QStringList{"COM1", "9600", "N", "8", "1", "Monitoring OFF",
-                                         "Normal Mode"}));
+    EXPECT_EQ(statusBar(w),
+              (QStringList{"COM1", "9600", "N", "8", "1", "Monitoring OFF", "Normal Mode"}));
     EXPECT_FALSE(w.ApdComPort1->Open());
     EXPECT_EQ(w.kxDXWindow->LineCount(), 1);
     EXPECT_EQ(w.kxDXWindow->Line(0), "DX Window");
@@ -50,10 +50,13 @@ TEST_F(MainWindowTest, controlsSitWhereTheFormPutsThemAndOnlyTheStatusBarFollows
     EXPECT_EQ(w.ApdTerminal1->pos(), QPoint(8, 272));
     const QWidget* client = w.centralWidget();
     EXPECT_EQ(w.Panel1->geometry(), QRect(0, client->height() - 30, client->width(), 30));
-    const QList<QPair<QLabel*, int>> lefts = {
-        {w.COMLabel, 16},       {w.BaudLabel, 64},     {w.ParityLabel, 104},
-        {w.DatabitsLabel, 120}, {w.StopBitsLabel, 136}, {w.StatusLabel, 176},
-        {w.ScrollbackModeLabel, 464}};
+    const QList<QPair<QLabel*, int>> lefts = {{w.COMLabel, 16},
+                                              {w.BaudLabel, 64},
+                                              {w.ParityLabel, 104},
+                                              {w.DatabitsLabel, 120},
+                                              {w.StopBitsLabel, 136},
+                                              {w.StatusLabel, 176},
+                                              {w.ScrollbackModeLabel, 464}};
     for (const auto& [label, left] : lefts)
         EXPECT_EQ(label->pos(), QPoint(left, 8)) << label->text().toStdString();
 
@@ -75,8 +78,7 @@ TEST_F(MainWindowTest, menuTreeHasItsAcceleratorsAndNoShortcuts)
         EXPECT_TRUE(top->shortcut().isEmpty());
     }
     EXPECT_EQ(tree, (QStringList{"&File", "  &Clear Terminal", "  E&xit", "&Settings",
-                                 "  &Communications", "  &Font", "&Monitor", "&Help",
-                                 "  &About"}));
+                                 "  &Communications", "  &Font", "&Monitor", "&Help", "  &About"}));
     for (QAction* item : {w.ClearTerminal1, w.Exit1, w.Communications1, w.Font1, w.About1})
         EXPECT_TRUE(item->shortcut().isEmpty());
 }
@@ -178,8 +180,8 @@ TEST_F(MainWindowTest, everyControlHasAnAccessibleName)
 {
     TTarvik16main& w = start();
     for (QWidget* control : std::initializer_list<QWidget*>{
-             w.kxDXWindow, w.kxMemoAnnouncements, w.ApdTerminal1, w.Panel1, w.COMLabel,
-             w.BaudLabel, w.ParityLabel, w.DatabitsLabel, w.StopBitsLabel, w.StatusLabel,
+             w.kxDXWindow, w.kxMemoAnnouncements, w.ApdTerminal1, w.Panel1, w.COMLabel, w.BaudLabel,
+             w.ParityLabel, w.DatabitsLabel, w.StopBitsLabel, w.StatusLabel,
              w.ScrollbackModeLabel}) {
         QAccessibleInterface* a = QAccessible::queryAccessibleInterface(control);
         ASSERT_NE(a, nullptr);

@@ -28,11 +28,11 @@ TEST_F(SettingsFile, noFileGivesDefaultsAndTheFirstCloseWritesAllElevenEntries)
     EXPECT_EQ(w.ApdComPort1->Baud(), 9600);
     EXPECT_EQ(w.ApdComPort1->ComNumber(), 1);
     w.close();
-    EXPECT_EQ(nonBlankLines(settingsOnDisk()),
-              (QList<QByteArray>{"[Communications]", "Baud=9600", "Port=1", "DataBits=8",
-                                 "Parity=0", "StopBits=1", "SW Flow Options=3", "[Screen]",
-                                 "Height=547", "Width=750", "Top=50", "Left=50",
-                                 "[User Options]", "User Trigger String=Q9XQZ de"}));
+    EXPECT_EQ(
+        nonBlankLines(settingsOnDisk()),
+        (QList<QByteArray>{"[Communications]", "Baud=9600", "Port=1", "DataBits=8", "Parity=0",
+                           "StopBits=1", "SW Flow Options=3", "[Screen]", "Height=547", "Width=750",
+                           "Top=50", "Left=50", "[User Options]", "User Trigger String=Q9XQZ de"}));
 }
 
 TEST_F(SettingsFile, portAndParityFromTheFileShowInTheStatusBar)
@@ -49,7 +49,7 @@ TEST_F(SettingsFile, portAndParityFromTheFileShowInTheStatusBar)
 TEST_F(SettingsFile, speedReadsDecimalAndBothHexadecimalForms)
 {
     const std::pair<QByteArray, std::int32_t> cases[] = {
-        {"19200", 19200}, {"0x4B00", 19200}, {"0X4b00", 19200}, {"$4B00", 19200},
+        {"19200", 19200}, {"0x4B00", 19200}, {"0X4b00", 19200},  {"$4B00", 19200},
         {"fast", 9600},   {"", 9600},        {"115200", 115200}, {"-300", -300}};
     for (const auto& [text, baud] : cases) {
         writeSettings("[Communications]\nBaud=" + text + "\n");
@@ -100,9 +100,8 @@ TEST_F(SettingsFile, otherKeysSectionsAndCommentsSurviveAClose)
     start().close();
     const QByteArray after = settingsOnDisk();
     for (const char* kept : {"; my station\n", "Logging=yes\n", "[Ports]\nCOM2=/dev/ttyAMA0\n",
-                                   "; placement\n", "Baud=4800\n"})
-        EXPECT_TRUE(after.contains(kept)) << kept << "\n--- file:\n"
-                                          << after.constData();
+                             "; placement\n", "Baud=4800\n"})
+        EXPECT_TRUE(after.contains(kept)) << kept << "\n--- file:\n" << after.constData();
     EXPECT_TRUE(after.indexOf("[Communications]") < after.indexOf("[Ports]"));
 }
 
@@ -198,10 +197,8 @@ TEST_F(SettingsFile, valuesThePortCannotUseAreReportedWhenItOpens)
         bool opens;
     } cases[] = {
         {"Parity=0\n", "N", true}, // the same device opens with usable values
-        {"Parity=9\n", "N", false},
-        {"SW Flow Options=7\n", "N", false},
-        {"DataBits=3\n", "N", false},
-        {"StopBits=5\n", "N", false},
+        {"Parity=9\n", "N", false},   {"SW Flow Options=7\n", "N", false},
+        {"DataBits=3\n", "N", false}, {"StopBits=5\n", "N", false},
         {"Baud=0\n", "N", false},
     };
     for (const Case& c : cases) {

@@ -18,7 +18,7 @@ public:
     using EAPDException::EAPDException;
 };
 
-#define TARVIK16_DECLARE_ERROR(Name, Base)                                                        \
+#define TARVIK16_DECLARE_ERROR(Name, Base)                                                         \
     class Name : public Base                                                                       \
     {                                                                                              \
     public:                                                                                        \
@@ -38,10 +38,10 @@ TARVIK16_DECLARE_ERROR(ENoTimers, EOpenComm)       // no timer left
 TARVIK16_DECLARE_ERROR(ENoPortSelected, EOpenComm) // port number 0
 
 TARVIK16_DECLARE_ERROR(ETrigger, EAPDException)
-TARVIK16_DECLARE_ERROR(ENoMoreTriggers, ETrigger)  // 20 triggers are armed already
-TARVIK16_DECLARE_ERROR(ETriggerTooLong, ETrigger)  // trigger text longer than 21 characters
+TARVIK16_DECLARE_ERROR(ENoMoreTriggers, ETrigger) // 20 triggers are armed already
+TARVIK16_DECLARE_ERROR(ETriggerTooLong, ETrigger) // trigger text longer than 21 characters
 
 TARVIK16_DECLARE_ERROR(ESerialIO, EAPDException)
-TARVIK16_DECLARE_ERROR(EBufferIsEmpty, ESerialIO)  // read past the bytes of an event
+TARVIK16_DECLARE_ERROR(EBufferIsEmpty, ESerialIO) // read past the bytes of an event
 
 #undef TARVIK16_DECLARE_ERROR

@@ -9,7 +9,12 @@
 #include <cstdint>
 
 enum class TParity : std::uint8_t { pNone = 0, pOdd = 1, pEven = 2, pMark = 3, pSpace = 4 };
-enum class TSWFlowOptions : std::uint8_t { swfNone = 0, swfReceive = 1, swfTransmit = 2, swfBoth = 3 };
+enum class TSWFlowOptions : std::uint8_t {
+    swfNone = 0,
+    swfReceive = 1,
+    swfTransmit = 2,
+    swfBoth = 3
+};
 enum class TTapiMode : std::uint8_t { tmNone = 0, tmAuto = 1, tmOn = 2, tmOff = 3 };
 
 // A set of hardware flow options, one bit each.
@@ -40,11 +45,11 @@ struct PortSettings
     char XOnChar = 17;
     char XOffChar = 19;
     TTapiMode TapiMode = TTapiMode::tmAuto;
-    std::uint16_t InSize = 4096;       // receive buffer, bytes
-    std::uint16_t OutSize = 4096;      // transmit buffer, bytes
-    std::uint16_t BufferFull = 3686;   // receive flow control holds the sender above this
-    std::uint16_t BufferResume = 410;  // and releases it again below this
-    bool AutoOpen = true;              // kept and copied; the port opens only when Open is written
+    std::uint16_t InSize = 4096;      // receive buffer, bytes
+    std::uint16_t OutSize = 4096;     // transmit buffer, bytes
+    std::uint16_t BufferFull = 3686;  // receive flow control holds the sender above this
+    std::uint16_t BufferResume = 410; // and releases it again below this
+    bool AutoOpen = true;             // kept and copied; the port opens only when Open is written
 
     friend bool operator==(const PortSettings&, const PortSettings&) = default;
 };
