@@ -6,6 +6,7 @@
 #include "Pty.h"
 
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 
 namespace {
@@ -160,9 +161,15 @@ TEST_F(SettingsFile, communicationsChangesReachTheFileButNotFlowOrXonXoff)
 
 TEST_F(SettingsFile, anUnwritableFileShowsTheErrorBoxAndTheWindowStaysOpen)
 {
+    Pty pty;
+    ASSERT_TRUE(pty.isValid());
+    writeSettings("[Ports]\nCOM1=" + pty.slavePath().toLocal8Bit() + "\n");
     TTarvik16main& w = start();
     w.show();
+    w.Monitor1->trigger();
+    ASSERT_TRUE(w.ApdComPort1->Open());
     // A folder where the file should be: no write can go through.
+    ASSERT_TRUE(QFile::remove(settingsPath()));
     ASSERT_TRUE(QDir(configDir.path()).mkdir(QStringLiteral("Tarvik16.ini")));
     const QStringList labels = {w.COMLabel->text(), w.StatusLabel->text()};
 
@@ -172,8 +179,10 @@ TEST_F(SettingsFile, anUnwritableFileShowsTheErrorBoxAndTheWindowStaysOpen)
     EXPECT_EQ(boxes.boxes[0].caption, "Tarvik 16");
     EXPECT_EQ(boxes.boxes[0].text, "Unable to write to Tarvik16.ini.");
     EXPECT_EQ(boxes.boxes[0].icon, QMessageBox::Critical);
+    // The port was closed before the write failed; the status bar is as it was.
     EXPECT_FALSE(w.ApdComPort1->Open());
     EXPECT_EQ((QStringList{w.COMLabel->text(), w.StatusLabel->text()}), labels);
+    EXPECT_EQ(w.StatusLabel->text(), "Monitoring ON");
 
     // Closing again runs the whole sequence again.
     ASSERT_TRUE(QDir(configDir.path()).rmdir(QStringLiteral("Tarvik16.ini")));
