@@ -177,7 +177,10 @@ TEST_F(Monitoring, pullingTheDeviceShowsTheLostBoxAndTurnsMonitoringOff)
     pty.closeMaster();
     QTRY_COMPARE(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].caption, "Serial Port Error");
-    EXPECT_TRUE(boxes.boxes[0].text.contains(pty.slavePath())) << boxes.boxes[0].text.toStdString();
+    EXPECT_TRUE(boxes.boxes[0].text.startsWith(
+        QStringLiteral("The serial device %1 (COM1) was lost").arg(pty.slavePath())))
+        << boxes.boxes[0].text.toStdString();
+    EXPECT_TRUE(boxes.boxes[0].text.endsWith(QStringLiteral(". Monitoring is off.")));
     EXPECT_EQ(window->StatusLabel->text(), "Monitoring OFF");
     EXPECT_FALSE(window->ApdComPort1->Open());
     EXPECT_EQ(window->LineBuffer.bytes(), "To ALL de Q1ABC: net at 8");

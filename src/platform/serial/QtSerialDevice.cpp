@@ -209,8 +209,7 @@ void QtSerialDevice::onError(QSerialPort::SerialPortError error)
         return;
     // The device keeps reporting the error until it is closed: close it at
     // the first report. What it received before still goes out.
-    const QString reason =
-        QStringLiteral("Serial device %1 was lost (%2)").arg(m_path, m_port.errorString());
+    const QString reason = m_port.errorString();
     m_tail.append(m_port.readAll());
     m_port.close();
     if (!m_tail.isEmpty())

@@ -33,7 +33,8 @@ public:
 
 signals:
     void readyRead();
-    // The device went away (adapter pulled, far end closed). It has been
-    // closed already when this is emitted.
+    // The device went away (adapter pulled, far end closed); reason is the
+    // system's word for it. The device has been closed already when this is
+    // emitted.
     void lost(const QString& reason);
 };

@@ -323,7 +323,7 @@ TEST_F(PtyPort, farEndGoingAwayClosesThePortOnceAndDeliversWhatCameBefore)
     pty.closeMaster();
     QTRY_COMPARE(lost.size(), std::size_t(1));
     EXPECT_FALSE(port.Open());
-    EXPECT_TRUE(lost[0].contains(pty.slavePath())) << lost[0].toStdString();
+    EXPECT_FALSE(lost[0].isEmpty()); // the system's word for what happened
 
     // Nothing more comes: no second report, no events, no error box.
     const QByteArray bufferAfterLoss = lineBuffer;
