@@ -21,6 +21,8 @@ void guarded(const std::function<void()>& handler)
         handler();
     } catch (const std::exception& error) {
         showException(error);
+    } catch (...) {
+        showError(QStringLiteral("Unknown error"));
     }
 }
 
@@ -37,6 +39,8 @@ bool Tarvik16Application::notify(QObject* receiver, QEvent* event)
         return QApplication::notify(receiver, event);
     } catch (const std::exception& error) {
         ErrorBox::showException(error);
+    } catch (...) {
+        ErrorBox::showError(QStringLiteral("Unknown error"));
     }
     return false;
 }
