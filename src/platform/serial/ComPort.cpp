@@ -7,12 +7,27 @@
 #include "ReceiveSequence.h"
 #include "SerialDevice.h"
 
+#include <QTimer>
+
 #include <algorithm>
+#include <chrono>
+
+namespace {
+
+// Received bytes are gathered this long before they are looked at, or until
+// this many wait: a line arriving in many small pieces is handled in one go,
+// which costs far less than handling each piece, and the delay is not to be
+// seen. A flood is handled as it comes, so nothing piles up.
+constexpr std::chrono::milliseconds GatherTime{20};
+constexpr qint64 GatherBytes = 4096;
+
+} // namespace
 
 struct TApdComPort::Impl
 {
     std::unique_ptr<SerialDevice> device;
     ReceiveSequence receive;
+    QTimer gather;
     bool open = false;
     TriggerAvailEvent onTriggerAvail;
     TriggerDataEvent onTriggerData;
@@ -28,11 +43,26 @@ TApdComPort::TApdComPort(std::unique_ptr<SerialDevice> device, QObject* owner)
     SerialDevice* dev = d->device.get();
 
     d->receive.setErrorHandler([](const std::exception& error) { ErrorBox::showException(error); });
-    connect(dev, &SerialDevice::readyRead, this, [this] { takeReceivedBytes(); });
+    d->gather.setSingleShot(true);
+    d->gather.setInterval(GatherTime);
+    connect(&d->gather, &QTimer::timeout, this, [this] { takeReceivedBytes(); });
+    connect(dev, &SerialDevice::readyRead, this, [this] {
+        if (d->device->bytesAvailable() >= GatherBytes) {
+            d->gather.stop();
+            takeReceivedBytes();
+        } else if (!d->gather.isActive()) {
+            d->gather.start();
+        }
+    });
     connect(dev, &SerialDevice::lost, this, [this](const QString& reason) {
         if (!d->open)
             return;
+        // What arrived before the loss is still delivered.
+        takeReceivedBytes();
+        if (!d->open)
+            return;
         d->open = false;
+        d->gather.stop();
         d->device->close();
         d->receive.clear();
         if (d->onDeviceLost) {
@@ -66,6 +96,7 @@ void TApdComPort::SetOpen(bool open)
         return;
     if (!open) {
         d->open = false;
+        d->gather.stop();
         d->device->close();
         d->receive.clear();
         return;
