@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QRawFont>
 #include <QScrollBar>
 #include <QTextLayout>
 #include <QTimer>
@@ -22,6 +23,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <vector>
 
 namespace {
 
@@ -524,8 +526,24 @@ void TApdTerminal::paintEvent(QPaintEvent* event)
     const int firstColumn = std::max(0, d->leftColumn + area.left() / d->cellWidth);
     const int lastColumn =
         std::min(CellBuffer::Columns - 1, d->leftColumn + area.right() / d->cellWidth);
-    std::uint32_t pen = 0;
-    bool penSet = false;
+    // The glyphs of all cells go out in one run for each font and colour:
+    // drawing a run costs much more than the glyphs in it.
+    struct Batch
+    {
+        QRawFont font;
+        QGlyphRun::GlyphRunFlags flags;
+        std::uint32_t color;
+        QList<quint32> indexes;
+        QList<QPointF> positions;
+    };
+    std::vector<Batch> batches;
+    auto batchFor = [&batches](const QGlyphRun& run, std::uint32_t color) -> Batch& {
+        for (Batch& b : batches)
+            if (b.color == color && b.flags == run.flags() && b.font == run.rawFont())
+                return b;
+        batches.push_back({run.rawFont(), run.flags(), color, {}, {}});
+        return batches.back();
+    };
     for (int row = firstRow; row <= lastRow; ++row) {
         const int y = (row - d->topRow) * d->cellHeight + d->ascent;
         for (int column = firstColumn; column <= lastColumn; ++column) {
@@ -533,17 +551,25 @@ void TApdTerminal::paintEvent(QPaintEvent* event)
             if (byte == ' ' || byte == 0)
                 continue;
             const std::uint32_t color = buffer.colorAt(row, column);
-            if (!penSet || color != pen) {
-                painter.setPen(QColor::fromRgba(color));
-                pen = color;
-                penSet = true;
-            }
             // As drawText() would place it: the glyph's baseline on y.
             const Impl::Glyph& glyph = d->glyphOf(byte);
             const QPointF origin((column - d->leftColumn) * d->cellWidth, y - glyph.ascent);
-            for (const QGlyphRun& run : glyph.runs)
-                painter.drawGlyphRun(origin, run);
+            for (const QGlyphRun& run : glyph.runs) {
+                Batch& batch = batchFor(run, color);
+                batch.indexes.append(run.glyphIndexes());
+                for (const QPointF& at : run.positions())
+                    batch.positions.append(origin + at);
+            }
         }
+    }
+    for (const Batch& batch : batches) {
+        QGlyphRun run;
+        run.setRawFont(batch.font);
+        run.setFlags(batch.flags);
+        run.setGlyphIndexes(batch.indexes);
+        run.setPositions(batch.positions);
+        painter.setPen(QColor::fromRgba(batch.color));
+        painter.drawGlyphRun(QPointF(0, 0), run);
     }
 
     // The caret: a bar under the cursor's cell, while the pane has the focus
