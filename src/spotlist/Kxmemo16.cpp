@@ -60,11 +60,8 @@ void TkxMemo::SetDXLine(const ShortString& text)
 void TkxMemo::AddRow(const ShortString& text)
 {
     const QByteArray& bytes = text.bytes();
-    const qsizetype topLength =
-        m_list.count() >= m_list.maxRows() && m_list.count() > 0 ? m_list.line(0).size() : 0;
-    const SpotList::Change change = m_list.addRow(bytes);
-    if (change.removedTop) {
-        m_storedCharacters -= topLength;
+    if (const std::optional<QByteArray> removed = m_list.addRow(bytes)) {
+        m_storedCharacters -= removed->size();
         if (m_droppedLines < m_shownLines)
             ++m_droppedLines;
         else

@@ -46,7 +46,7 @@ public:
     void SetTextStoreLimit(qsizetype characters) { m_storeLimit = characters; }
 
     // Off (the default): every add reaches the document at once. On: the
-    // adds of a tenth of a second reach it together, in one edit; the lines
+    // adds of a quarter of a second reach it together, in one edit; the lines
     // (LineCount, Line) are up to date at once either way. Switching it off
     // brings the document up to date.
     void SetDeferredMirror(bool deferred);

@@ -23,17 +23,16 @@ bool SpotList::contains(const QByteArray& text) const
     return m_folded.contains(foldCase(text));
 }
 
-SpotList::Change SpotList::addRow(const QByteArray& text)
+std::optional<QByteArray> SpotList::addRow(const QByteArray& text)
 {
-    Change change;
+    std::optional<QByteArray> removed;
     if (count() >= m_maxRows && !m_lines.empty()) {
+        removed = m_lines.front();
         removeTop();
-        change.removedTop = true;
     }
     m_lines.push_back(text);
     ++m_folded[foldCase(text)];
-    change.added = true;
-    return change;
+    return removed;
 }
 
 void SpotList::removeTop()

@@ -9,26 +9,20 @@
 #include <QHash>
 #include <cstdint>
 #include <deque>
+#include <optional>
 
 class SpotList
 {
 public:
     static constexpr std::int16_t HighestCapacity = 256;
 
-    // What an add changed, for the view to mirror.
-    struct Change
-    {
-        bool added = false;      // false: an equal line is shown, nothing changed
-        bool removedTop = false; // the top line went to make room
-    };
-
     std::int16_t maxRows() const { return m_maxRows; }
     // Values outside 0 to 256 are ignored; returns whether the capacity changed.
     bool setMaxRows(std::int16_t rows);
 
-    // Appends the text, removing the top line first when the list is full.
-    // No duplicate check.
-    Change addRow(const QByteArray& text);
+    // Appends the text, removing the top line first when the list is full;
+    // gives the removed line, for the view to mirror. No duplicate check.
+    std::optional<QByteArray> addRow(const QByteArray& text);
 
     // Takes back the newest line (an add the view could not store).
     void removeNewest();

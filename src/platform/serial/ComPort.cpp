@@ -29,8 +29,6 @@ struct TApdComPort::Impl
     ReceiveSequence receive;
     QTimer gather;
     bool open = false;
-    TriggerAvailEvent onTriggerAvail;
-    TriggerDataEvent onTriggerData;
     DeviceLostEvent onDeviceLost;
 };
 
@@ -160,31 +158,26 @@ std::uint32_t TApdComPort::OutBuffFree() const
     return std::uint32_t(std::max<qint64>(0, qint64(m_settings.OutSize) - waiting));
 }
 
+// The receive sequence keeps the handler it runs alive, so a handler may
+// replace itself while it runs.
 void TApdComPort::SetOnTriggerAvail(TriggerAvailEvent handler)
 {
-    d->onTriggerAvail = std::move(handler);
-    if (!d->onTriggerAvail) {
+    if (!handler) {
         d->receive.setAvailHandler({});
         return;
     }
-    d->receive.setAvailHandler([this](std::uint16_t count) {
-        const TriggerAvailEvent handler = d->onTriggerAvail;
-        if (handler)
-            handler(*this, count);
-    });
+    d->receive.setAvailHandler(
+        [this, handler = std::move(handler)](std::uint16_t count) { handler(*this, count); });
 }
 
 void TApdComPort::SetOnTriggerData(TriggerDataEvent handler)
 {
-    d->onTriggerData = std::move(handler);
-    if (!d->onTriggerData) {
+    if (!handler) {
         d->receive.setDataHandler({});
         return;
     }
-    d->receive.setDataHandler([this](std::uint16_t triggerHandle) {
-        const TriggerDataEvent handler = d->onTriggerData;
-        if (handler)
-            handler(*this, triggerHandle);
+    d->receive.setDataHandler([this, handler = std::move(handler)](std::uint16_t triggerHandle) {
+        handler(*this, triggerHandle);
     });
 }
 
