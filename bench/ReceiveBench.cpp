@@ -127,11 +127,15 @@ struct Program
         return true;
     }
 
+    // Runs the event loop for the time given; the loop wakes for the
+    // program's own work and once at the end.
     void runFor(double secondsToRun)
     {
         const auto end = Clock::now() + std::chrono::duration<double>(secondsToRun);
-        QTimer tick;
-        tick.start(100);
+        QTimer::singleShot(std::chrono::ceil<std::chrono::milliseconds>(
+                               std::chrono::duration<double>(secondsToRun)) +
+                               std::chrono::milliseconds(1),
+                           Qt::PreciseTimer, [] {});
         while (Clock::now() < end)
             QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }

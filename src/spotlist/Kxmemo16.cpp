@@ -3,6 +3,8 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextLayout>
+#include <algorithm>
 #include <chrono>
 #include <stdexcept>
 
@@ -10,6 +12,10 @@ namespace {
 
 // How long deferred adds wait to reach the document (four times a second).
 constexpr std::chrono::milliseconds DeferredMirrorInterval{250};
+// The same while lines come faster than the window can show them (more new
+// lines at a time than it has rows): its whole content changes between two
+// showings anyway, so it is shown once a second.
+constexpr std::chrono::milliseconds FloodMirrorInterval{1000};
 
 } // namespace
 
@@ -108,7 +114,9 @@ void TkxMemo::mirrorLater()
     }
     if (m_mirrorTimer.isActive())
         return;
-    m_mirrorTimer.start();
+    const int rows = viewport()->height() / std::max(1, fontMetrics().lineSpacing());
+    m_mirrorTimer.start(m_lastMirrorAdded > std::max(1, rows) ? FloodMirrorInterval
+                                                               : DeferredMirrorInterval);
 }
 
 // Brings the document in line with the list: the top lines the list has
@@ -139,8 +147,14 @@ void TkxMemo::mirrorNow()
             added += QString::fromLatin1(m_list.line(i));
         }
         const QTextBlock last = doc->lastBlock();
+        const int firstNew = last.blockNumber() + (m_shownLines > 0 ? 1 : 0);
         cursor.setPosition(last.position() + last.length() - 1);
         cursor.insertText(added);
+        // A line is shaped once: the layout keeps its glyphs for every
+        // repaint (a layout drops them after laying out otherwise).
+        for (QTextBlock block = doc->findBlockByNumber(firstNew); block.isValid();
+             block = block.next())
+            block.layout()->setCacheEnabled(true);
     }
     if (m_droppedLines > 0) {
         cursor.setPosition(0);
@@ -155,6 +169,7 @@ void TkxMemo::mirrorNow()
     }
     cursor.endEditBlock();
     m_shownLines = m_list.count();
+    m_lastMirrorAdded = m_waitingLines;
     m_droppedLines = 0;
     m_waitingLines = 0;
     if (followNewest)

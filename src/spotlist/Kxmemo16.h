@@ -46,9 +46,10 @@ public:
     void SetTextStoreLimit(qsizetype characters) { m_storeLimit = characters; }
 
     // Off (the default): every add reaches the document at once. On: the
-    // adds of a quarter of a second reach it together, in one edit; the lines
-    // (LineCount, Line) are up to date at once either way. Switching it off
-    // brings the document up to date.
+    // adds of a quarter of a second reach it together, in one edit (of a
+    // second while more lines come at a time than the window has rows); the
+    // lines (LineCount, Line) are up to date at once either way. Switching
+    // it off brings the document up to date.
     void SetDeferredMirror(bool deferred);
 
 private:
@@ -63,6 +64,7 @@ private:
     qsizetype m_shownLines = 0;
     qsizetype m_droppedLines = 0;
     qsizetype m_waitingLines = 0;
+    qsizetype m_lastMirrorAdded = 0; // lines the last catching up brought
     bool m_deferred = false;
     QTimer m_mirrorTimer;
 };

@@ -206,3 +206,24 @@ TEST(TkxMemoDeferred, keepsSomeOldLinesAndCatchesUpOnTheEventLoop)
     ASSERT_TRUE(QTest::qWaitFor([&] { return shownLines(memo) == listedLines(memo); }));
     EXPECT_EQ(shownLines(memo), (QStringList{"b", "c", "d", "e"}));
 }
+
+// More new lines at a time than the window has rows: it is shown once a
+// second, not four times.
+TEST(TkxMemoDeferred, aFloodOfLinesIsShownOnceASecond)
+{
+    TkxMemo memo;
+    memo.resize(569, 89);
+    memo.SetMaxRows(255);
+    memo.SetDeferredMirror(true);
+    for (int i = 0; i < 40; ++i)
+        memo.SetDXLine(ShortString::fromLatin1(QStringLiteral("spot %1").arg(i)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shownLines(memo) == listedLines(memo); }));
+
+    memo.SetDXLine(ShortString("spot 40"));
+    QTest::qWait(500);
+    EXPECT_EQ(shownLines(memo).size(), 40);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shownLines(memo) == listedLines(memo); }));
+    // A single line after that is a trickle again: a quarter of a second.
+    memo.SetDXLine(ShortString("spot 41"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shownLines(memo) == listedLines(memo); }, 600));
+}

@@ -18,7 +18,7 @@ namespace {
 // this many wait: a line arriving in many small pieces is handled in one go,
 // which costs far less than handling each piece, and the delay is not to be
 // seen. A flood is handled as it comes, so nothing piles up.
-constexpr std::chrono::milliseconds GatherTime{20};
+constexpr std::chrono::milliseconds GatherTime{40};
 constexpr qint64 GatherBytes = 4096;
 
 } // namespace
@@ -29,6 +29,7 @@ struct TApdComPort::Impl
     ReceiveSequence receive;
     QTimer gather;
     bool open = false;
+    bool releasing = false;
     DeviceLostEvent onDeviceLost;
 };
 
@@ -43,13 +44,31 @@ TApdComPort::TApdComPort(std::unique_ptr<SerialDevice> device, QObject* owner)
     d->receive.setErrorHandler([](const std::exception& error) { ErrorBox::showException(error); });
     d->gather.setSingleShot(true);
     d->gather.setInterval(GatherTime);
-    connect(&d->gather, &QTimer::timeout, this, [this] { takeReceivedBytes(); });
+    connect(&d->gather, &QTimer::timeout, this, [this] {
+        endGathering();
+        const bool took = takeReceivedBytes();
+        // While text trickles in, the next piece is fetched at the end of the
+        // next gathering, without a wake-up for each piece; a gathering that
+        // brings nothing ends it. A busy line is read as it comes.
+        if (took && d->open && !d->gather.isActive() && d->device->bytesWaiting() == 0) {
+            d->gather.start();
+            d->device->setHold(true);
+        }
+    });
     connect(dev, &SerialDevice::readyRead, this, [this] {
+        if (d->releasing)
+            return; // the end of the gathering takes these bytes
         if (d->device->bytesAvailable() >= GatherBytes) {
-            d->gather.stop();
+            endGathering();
             takeReceivedBytes();
         } else if (!d->gather.isActive()) {
             d->gather.start();
+            // The device need not wake the program for every piece of a
+            // line that trickles in: the pieces wait with the system until
+            // the gathering ends. Not when more waits already: then the
+            // line is busy and every piece is taken as it comes.
+            if (d->device->bytesWaiting() == 0)
+                d->device->setHold(true);
         }
     });
     connect(dev, &SerialDevice::lost, this, [this](const QString& reason) {
@@ -115,17 +134,29 @@ void TApdComPort::SetOpen(bool open)
         takeReceivedBytes();
 }
 
-void TApdComPort::takeReceivedBytes()
+void TApdComPort::endGathering()
+{
+    d->gather.stop();
+    d->releasing = true;
+    d->device->setHold(false);
+    d->releasing = false;
+}
+
+bool TApdComPort::takeReceivedBytes()
 {
     // A handler may run a nested event loop; the device does not announce
     // what it reads meanwhile a second time, so the outermost call goes on
     // until the device has nothing more.
+    bool took = false;
     do {
         if (!d->open)
-            return;
-        d->receive.append(d->device->readAll());
+            return took;
+        const QByteArray bytes = d->device->readAll();
+        took = took || !bytes.isEmpty();
+        d->receive.append(bytes);
         d->receive.process();
     } while (!d->receive.isDelivering() && d->open && d->device->bytesAvailable() > 0);
+    return took;
 }
 
 std::uint16_t TApdComPort::AddDataTrigger(const QByteArray& text, bool ignoreCase)

@@ -117,9 +117,11 @@ public:
     void RemoveAvailReceiver(int id);
 
 private:
+    // Stops gathering received bytes and lets the device take in what waits.
+    void endGathering();
     // Moves what the device received into the receive sequence and raises
-    // the events for it.
-    void takeReceivedBytes();
+    // the events for it; false when there was nothing.
+    bool takeReceivedBytes();
 
     struct Impl;
     std::unique_ptr<Impl> d;

@@ -4,8 +4,12 @@
 
 #include "ApdErrors.h"
 
-#include <QFile>
+#include <algorithm>
 
+#include <QFile>
+#include <QSocketNotifier>
+
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -109,6 +113,7 @@ void QtSerialDevice::open(const QString& path, const PortSettings& settings)
         throw;
     }
     m_port.clearError();
+    m_held = false;
 }
 
 void QtSerialDevice::applySettings(const QString& path, const PortSettings& settings)
@@ -158,6 +163,8 @@ void QtSerialDevice::applySettings(const QString& path, const PortSettings& sett
 void QtSerialDevice::close()
 {
     m_tail.clear();
+    m_held = false;
+    m_port.setReadBufferSize(0);
     if (!m_port.isOpen())
         return;
     // What the operator sent last (a pause character before Monitor closes
@@ -199,6 +206,48 @@ bool QtSerialDevice::write(const QByteArray& bytes)
 qint64 QtSerialDevice::bytesToWrite() const
 {
     return m_port.isOpen() ? m_port.bytesToWrite() : 0;
+}
+
+qint64 QtSerialDevice::bytesWaiting() const
+{
+    int waiting = 0;
+    if (!m_port.isOpen() || ::ioctl(int(m_port.handle()), FIONREAD, &waiting) != 0)
+        return 0;
+    return waiting;
+}
+
+void QtSerialDevice::setHold(bool hold)
+{
+    if (hold == m_held)
+        return;
+    m_held = hold;
+    if (!m_port.isOpen())
+        return;
+    QSocketNotifier* notifier = readNotifier();
+    if (hold) {
+        // A full read buffer stops QSerialPort reading from the device
+        // until the buffer is read. Its read notifier, where it can be
+        // found, is stopped at once, which saves the wake-up that would
+        // find the buffer full.
+        m_port.setReadBufferSize(std::max<qint64>(1, m_port.bytesAvailable()));
+        if (notifier)
+            notifier->setEnabled(false);
+        return;
+    }
+    m_port.setReadBufferSize(0); // QSerialPort reads again from the next event
+    if (notifier)
+        notifier->setEnabled(true);
+    if (bytesWaiting() > 0)
+        m_port.waitForReadyRead(0); // takes in what waits now
+}
+
+QSocketNotifier* QtSerialDevice::readNotifier() const
+{
+    const int fd = int(m_port.handle());
+    for (QSocketNotifier* n : m_port.findChildren<QSocketNotifier*>(Qt::FindDirectChildrenOnly))
+        if (n->type() == QSocketNotifier::Read && n->socket() == fd)
+            return n;
+    return nullptr;
 }
 
 void QtSerialDevice::onError(QSerialPort::SerialPortError error)

@@ -8,6 +8,8 @@
 
 #include <QSerialPort>
 
+class QSocketNotifier;
+
 class QtSerialDevice : public SerialDevice
 {
     Q_OBJECT
@@ -23,15 +25,20 @@ public:
     qint64 bytesAvailable() const override;
     bool write(const QByteArray& bytes) override;
     qint64 bytesToWrite() const override;
+    qint64 bytesWaiting() const override;
+    void setHold(bool hold) override;
 
 private:
     void applySettings(const QString& path, const PortSettings& settings);
     void onError(QSerialPort::SerialPortError error);
+    // QSerialPort's notifier of received bytes, when it has one we can see.
+    QSocketNotifier* readNotifier() const;
 
     QSerialPort m_port;
     QString m_path;
     // Bytes taken from the device when it went away, for the last readAll().
     QByteArray m_tail;
+    bool m_held = false;
 };
 
 // Why a device could not be opened by QSerialPort, as the port's open error.

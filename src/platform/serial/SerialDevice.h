@@ -31,6 +31,14 @@ public:
     // Bytes queued and not sent yet.
     virtual qint64 bytesToWrite() const = 0;
 
+    // Bytes the system has received for the device and readAll() does not
+    // hold yet.
+    virtual qint64 bytesWaiting() const { return 0; }
+    // While held, the device leaves what arrives with the system and says
+    // nothing of it; releasing takes in what waits there (readyRead follows
+    // later, if at all). A device lost while held is noticed at the release.
+    virtual void setHold(bool /*hold*/) {}
+
 signals:
     void readyRead();
     // The device went away (adapter pulled, far end closed); reason is the

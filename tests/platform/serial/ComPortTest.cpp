@@ -7,10 +7,12 @@
 #include "ComPortNames.h"
 #include "FakeDevice.h"
 #include "Pty.h"
+#include "QtSerialDevice.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
@@ -333,6 +335,77 @@ TEST_F(PtyPort, farEndGoingAwayClosesThePortOnceAndDeliversWhatCameBefore)
     EXPECT_EQ(lineBuffer, bufferAfterLoss);
     EXPECT_TRUE(boxes.boxes.empty());
     EXPECT_THROW(port.PutChar('x'), ESerialIO);
+}
+
+// A held device leaves what arrives with the system, says nothing, and takes
+// it in at the release; then it announces new bytes again.
+class HeldDevice : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(pty.isValid());
+        device.open(pty.slavePath(), PortSettings{});
+    }
+
+    Pty pty;
+    QtSerialDevice device;
+};
+
+TEST_F(HeldDevice, keepsBytesWithTheSystemUntilReleased)
+{
+    QSignalSpy ready(&device, &SerialDevice::readyRead);
+
+    device.setHold(true);
+    pty.send("DX de Q1ABC:");
+    pty.send("     14025.0  Q2XYZ\r\n");
+    QTRY_COMPARE(device.bytesWaiting(), qint64(33));
+    runEventsFor(100);
+    EXPECT_EQ(ready.count(), 0);
+    EXPECT_EQ(device.bytesAvailable(), 0);
+
+    device.setHold(false);
+    EXPECT_EQ(device.readAll(), QByteArray("DX de Q1ABC:     14025.0  Q2XYZ\r\n"));
+    EXPECT_EQ(device.bytesWaiting(), 0);
+    ready.clear();
+    pty.send("next");
+    QTRY_VERIFY(ready.count() > 0);
+    EXPECT_EQ(device.readAll(), QByteArray("next"));
+}
+
+TEST_F(HeldDevice, farEndGoingAwayWhileHeldIsReportedOnce)
+{
+    QSignalSpy lost(&device, &SerialDevice::lost);
+    device.setHold(true);
+    pty.closeMaster();
+    runEventsFor(50);
+    device.setHold(false);
+    QTRY_COMPARE(lost.count(), 1);
+    EXPECT_FALSE(device.isOpen());
+    runEventsFor(100);
+    EXPECT_EQ(lost.count(), 1);
+}
+
+// Text that trickles in, a few bytes at a time over several gatherings,
+// arrives whole and in order, and the port notices new text after a pause.
+TEST_F(PtyPort, textTricklingInArrivesWholeAndInOrder)
+{
+    port.AddDataTrigger("\r", true);
+    port.SetOpen(true);
+    const QByteArray text = "DX de Q1ABC:     14025.0  Q2XYZ        up 2                1234Z\r\n"
+                            "To ALL de Q3DEF: net tonight\r\n";
+    for (qsizetype i = 0; i < text.size(); i += 3) {
+        pty.send(text.mid(i, 3));
+        runEventsFor(7);
+    }
+    QTRY_COMPARE(lines.size(), std::size_t(2));
+    EXPECT_EQ(lines[0], QByteArray("DX de Q1ABC:     14025.0  Q2XYZ        up 2                1234Z"));
+    EXPECT_EQ(lines[1], QByteArray("\r\nTo ALL de Q3DEF: net tonight"));
+
+    runEventsFor(300); // the line falls quiet
+    pty.send("WWV de Q4GHI <18>:   SFI=150\r");
+    QTRY_COMPARE(lines.size(), std::size_t(3));
+    EXPECT_EQ(lines[2], QByteArray("\r\nWWV de Q4GHI <18>:   SFI=150"));
 }
 
 TEST_F(PtyPort, handlerRunningANestedEventLoopLosesNothingAndKeepsOrder)
