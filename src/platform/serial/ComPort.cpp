@@ -30,6 +30,8 @@ struct TApdComPort::Impl
     QTimer gather;
     bool open = false;
     bool releasing = false;
+    // The last bytes came in faster than a gathering takes them.
+    bool busy = false;
     DeviceLostEvent onDeviceLost;
 };
 
@@ -46,11 +48,13 @@ TApdComPort::TApdComPort(std::unique_ptr<SerialDevice> device, QObject* owner)
     d->gather.setInterval(GatherTime);
     connect(&d->gather, &QTimer::timeout, this, [this] {
         endGathering();
-        const bool took = takeReceivedBytes();
+        const qsizetype took = takeReceivedBytes();
+        d->busy = took >= GatherBytes;
         // While text trickles in, the next piece is fetched at the end of the
         // next gathering, without a wake-up for each piece; a gathering that
         // brings nothing ends it. A busy line is read as it comes.
-        if (took && d->open && !d->gather.isActive() && d->device->bytesWaiting() == 0) {
+        if (took > 0 && !d->busy && d->open && !d->gather.isActive() &&
+            d->device->bytesWaiting() == 0) {
             d->gather.start();
             d->device->setHold(true);
         }
@@ -61,13 +65,14 @@ TApdComPort::TApdComPort(std::unique_ptr<SerialDevice> device, QObject* owner)
         if (d->device->bytesAvailable() >= GatherBytes) {
             endGathering();
             takeReceivedBytes();
+            d->busy = true;
         } else if (!d->gather.isActive()) {
             d->gather.start();
             // The device need not wake the program for every piece of a
             // line that trickles in: the pieces wait with the system until
-            // the gathering ends. Not when more waits already: then the
-            // line is busy and every piece is taken as it comes.
-            if (d->device->bytesWaiting() == 0)
+            // the gathering ends. Not on a busy line, where every piece is
+            // taken as it comes.
+            if (!d->busy && d->device->bytesWaiting() == 0)
                 d->device->setHold(true);
         }
     });
@@ -127,6 +132,7 @@ void TApdComPort::SetOpen(bool open)
                          .arg(m_settings.ComNumber)
                          .toStdString());
     d->receive.clear();
+    d->busy = false;
     d->device->open(path, m_settings); // throws; the device is closed then
     d->open = true;
     // Bytes that reached the device before its first notification.
@@ -142,17 +148,17 @@ void TApdComPort::endGathering()
     d->releasing = false;
 }
 
-bool TApdComPort::takeReceivedBytes()
+qsizetype TApdComPort::takeReceivedBytes()
 {
     // A handler may run a nested event loop; the device does not announce
     // what it reads meanwhile a second time, so the outermost call goes on
     // until the device has nothing more.
-    bool took = false;
+    qsizetype took = 0;
     do {
         if (!d->open)
             return took;
         const QByteArray bytes = d->device->readAll();
-        took = took || !bytes.isEmpty();
+        took += bytes.size();
         d->receive.append(bytes);
         d->receive.process();
     } while (!d->receive.isDelivering() && d->open && d->device->bytesAvailable() > 0);

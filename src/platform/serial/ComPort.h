@@ -120,8 +120,8 @@ private:
     // Stops gathering received bytes and lets the device take in what waits.
     void endGathering();
     // Moves what the device received into the receive sequence and raises
-    // the events for it; false when there was nothing.
-    bool takeReceivedBytes();
+    // the events for it; gives the number of bytes.
+    qsizetype takeReceivedBytes();
 
     struct Impl;
     std::unique_ptr<Impl> d;
