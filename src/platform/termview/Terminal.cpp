@@ -32,6 +32,10 @@ constexpr int DisplayColumns = 80;
 constexpr int PageHeight = 25;
 // How long received text may wait to be painted (25 times a second).
 constexpr std::chrono::milliseconds RepaintInterval{40};
+// The same while text comes faster than the pane can show it (a page or
+// more of new lines between two paints): the pane jumps a page at a time
+// then, ten times a second, since no one could read the lines in between.
+constexpr std::chrono::milliseconds JumpRepaintInterval{100};
 
 TerminalFont initialFont()
 {
@@ -223,6 +227,8 @@ struct TApdTerminal::Impl
                 break;
             }
             buffer.write(std::uint8_t(c));
+            if (c == '\n')
+                ++waitingLineFeeds;
         }
         followCursor();
         const CellBuffer::Changes changes = buffer.takeChanges();
@@ -238,7 +244,7 @@ struct TApdTerminal::Impl
         // many pieces it comes in.
         if (!repaintTimer.isActive()) {
             waitingTop = oldTop;
-            repaintTimer.start();
+            repaintTimer.start(jumping ? JumpRepaintInterval : RepaintInterval);
         }
         TerminalAccessible::notifyCursor(q);
     }
@@ -246,6 +252,8 @@ struct TApdTerminal::Impl
     // The rows received text changed since they were last painted, in rows
     // of the buffer as the view showed them then; all when the view moved.
     bool waitingAll = false;
+    int waitingLineFeeds = 0; // received since the last paint
+    bool jumping = false;
     int waitingFirst = CellBuffer::Rows;
     int waitingLast = -1;
     int waitingTop = 0;
@@ -257,6 +265,8 @@ struct TApdTerminal::Impl
             q->viewport()->update();
         else if (waitingFirst <= waitingLast)
             q->viewport()->update(rowsRect(waitingFirst, waitingLast));
+        jumping = waitingLineFeeds >= shownRows();
+        waitingLineFeeds = 0;
         waitingAll = false;
         waitingFirst = CellBuffer::Rows;
         waitingLast = -1;
