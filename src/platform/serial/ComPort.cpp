@@ -47,17 +47,23 @@ TApdComPort::TApdComPort(std::unique_ptr<SerialDevice> device, QObject* owner)
     d->gather.setSingleShot(true);
     d->gather.setInterval(GatherTime);
     connect(&d->gather, &QTimer::timeout, this, [this] {
-        endGathering();
+        d->releasing = true;
+        d->device->fetchWaiting();
+        d->releasing = false;
         const qsizetype took = takeReceivedBytes();
         d->busy = took >= GatherBytes;
         // While text trickles in, the next piece is fetched at the end of the
         // next gathering, without a wake-up for each piece; a gathering that
         // brings nothing ends it. A busy line is read as it comes.
-        if (took > 0 && !d->busy && d->open && !d->gather.isActive() &&
-            d->device->bytesWaiting() == 0) {
+        if (!d->open || d->gather.isActive())
+            return;
+        if (took > 0 && !d->busy && d->device->bytesWaiting() == 0) {
             d->gather.start();
-            d->device->setHold(true);
+            return;
         }
+        endGathering();
+        if (d->device->bytesAvailable() > 0)
+            takeReceivedBytes();
     });
     connect(dev, &SerialDevice::readyRead, this, [this] {
         if (d->releasing)

@@ -5,6 +5,8 @@
 #include "ApdErrors.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 #include <QFile>
 #include <QSocketNotifier>
@@ -186,7 +188,9 @@ QByteArray QtSerialDevice::readAll()
 {
     QByteArray bytes = std::move(m_tail);
     m_tail.clear();
-    if (m_port.isOpen())
+    // (Reading QSerialPort switches its notifier on again: not while held
+    // and it has nothing.)
+    if (m_port.isOpen() && m_port.bytesAvailable() > 0)
         bytes.append(m_port.readAll());
     return bytes;
 }
@@ -228,8 +232,10 @@ void QtSerialDevice::setHold(bool hold)
         // A full read buffer stops QSerialPort reading from the device
         // until the buffer is read. Its read notifier, where it can be
         // found, is stopped at once, which saves the wake-up that would
-        // find the buffer full.
-        m_port.setReadBufferSize(std::max<qint64>(1, m_port.bytesAvailable()));
+        // find the buffer full; then the device is read directly while
+        // held, behind what QSerialPort had read.
+        m_tail.append(m_port.readAll());
+        m_port.setReadBufferSize(1);
         if (notifier)
             notifier->setEnabled(false);
         return;
@@ -239,6 +245,34 @@ void QtSerialDevice::setHold(bool hold)
         notifier->setEnabled(true);
     if (bytesWaiting() > 0)
         m_port.waitForReadyRead(0); // takes in what waits now
+}
+
+void QtSerialDevice::fetchWaiting()
+{
+    if (!m_port.isOpen())
+        return;
+    if (!m_held) {
+        if (bytesWaiting() > 0)
+            m_port.waitForReadyRead(0);
+        return;
+    }
+    QSocketNotifier* notifier = readNotifier();
+    if (!notifier || notifier->isEnabled()) {
+        // QSerialPort reads for itself: let it take what waits.
+        setHold(false);
+        setHold(true);
+        return;
+    }
+    const qint64 waiting = bytesWaiting();
+    if (waiting <= 0)
+        return;
+    const qsizetype old = m_tail.size();
+    m_tail.resize(old + qsizetype(waiting));
+    const ssize_t got = ::read(int(m_port.handle()), m_tail.data() + old, size_t(waiting));
+    const int error = errno;
+    m_tail.resize(old + std::max<qsizetype>(0, qsizetype(got)));
+    if (got < 0 && error != EAGAIN && error != EINTR)
+        loseDevice(QString::fromLocal8Bit(std::strerror(error)));
 }
 
 QSocketNotifier* QtSerialDevice::readNotifier() const
@@ -258,9 +292,14 @@ void QtSerialDevice::onError(QSerialPort::SerialPortError error)
         return;
     // The device keeps reporting the error until it is closed: close it at
     // the first report. What it received before still goes out.
-    const QString reason = m_port.errorString();
     m_tail.append(m_port.readAll());
+    loseDevice(m_port.errorString());
+}
+
+void QtSerialDevice::loseDevice(const QString& reason)
+{
     m_port.close();
+    m_held = false;
     if (!m_tail.isEmpty())
         emit readyRead();
     emit lost(reason);

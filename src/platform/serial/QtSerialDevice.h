@@ -27,12 +27,15 @@ public:
     qint64 bytesToWrite() const override;
     qint64 bytesWaiting() const override;
     void setHold(bool hold) override;
+    void fetchWaiting() override;
 
 private:
     void applySettings(const QString& path, const PortSettings& settings);
     void onError(QSerialPort::SerialPortError error);
     // QSerialPort's notifier of received bytes, when it has one we can see.
     QSocketNotifier* readNotifier() const;
+    // Closes the device that went away and says so.
+    void loseDevice(const QString& reason);
 
     QSerialPort m_port;
     QString m_path;

@@ -38,6 +38,8 @@ public:
     // nothing of it; releasing takes in what waits there (readyRead follows
     // later, if at all). A device lost while held is noticed at the release.
     virtual void setHold(bool /*hold*/) {}
+    // Takes in what waits with the system; a held device stays held.
+    virtual void fetchWaiting() {}
 
 signals:
     void readyRead();

@@ -373,6 +373,35 @@ TEST_F(HeldDevice, keepsBytesWithTheSystemUntilReleased)
     EXPECT_EQ(device.readAll(), QByteArray("next"));
 }
 
+// Fetching while held takes in what waits, in order behind what came
+// before, and the device stays held.
+TEST_F(HeldDevice, fetchingWhileHeldKeepsOrderAndTheHold)
+{
+    QSignalSpy ready(&device, &SerialDevice::readyRead);
+    pty.send("one ");
+    QTRY_COMPARE(device.bytesAvailable(), qint64(4));
+    device.setHold(true);
+    ready.clear();
+    pty.send("two ");
+    QTRY_COMPARE(device.bytesWaiting(), qint64(4));
+    device.fetchWaiting();
+    pty.send("three");
+    QTRY_COMPARE(device.bytesWaiting(), qint64(5));
+    runEventsFor(50);
+    EXPECT_EQ(ready.count(), 0);
+    device.fetchWaiting();
+    EXPECT_EQ(device.bytesWaiting(), 0);
+    EXPECT_EQ(device.readAll(), QByteArray("one two three"));
+
+    pty.send("four");
+    QTRY_COMPARE(device.bytesWaiting(), qint64(4));
+    runEventsFor(50);
+    EXPECT_EQ(ready.count(), 0);
+    EXPECT_EQ(device.bytesAvailable(), 0);
+    device.setHold(false);
+    EXPECT_EQ(device.readAll(), QByteArray("four"));
+}
+
 TEST_F(HeldDevice, farEndGoingAwayWhileHeldIsReportedOnce)
 {
     QSignalSpy lost(&device, &SerialDevice::lost);
