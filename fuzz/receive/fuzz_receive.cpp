@@ -97,6 +97,17 @@ std::vector<Event> expectedEvents(const QByteArray& stream, std::vector<TriggerM
     return events;
 }
 
+// Whether reading one byte more than an event holds fails as it must.
+bool readingPastTheEndFails(ReceiveSequence& rs)
+{
+    try {
+        (void)rs.getChar();
+    } catch (const EBufferIsEmpty&) {
+        return true;
+    }
+    return false;
+}
+
 bool isBlankOrControl(char c)
 {
     return static_cast<unsigned char>(c) <= 32;
@@ -223,15 +234,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check(!inHandler);
         for (std::uint16_t i = 0; i < count; ++i)
             paneRead.append(rs.getChar());
-        if (paneReadsPast) {
-            bool failed = false;
-            try {
-                (void)rs.getChar();
-            } catch (const EBufferIsEmpty&) {
-                failed = true;
-            }
-            check(failed);
-        }
+        if (paneReadsPast)
+            check(readingPastTheEndFails(rs));
     };
     if (paneReceiver && paneFirst) {
         rs.setAvailHandler(pane);
@@ -277,12 +281,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check(paneRead == captured);
 
     // Outside an event there is nothing to read.
-    bool failed = false;
-    try {
-        (void)rs.getChar();
-    } catch (const EBufferIsEmpty&) {
-        failed = true;
-    }
-    check(failed);
+    check(readingPastTheEndFails(rs));
     return 0;
 }

@@ -29,7 +29,6 @@ struct TApdComPort::Impl
     ReceiveSequence receive;
     QTimer gather;
     bool open = false;
-    bool releasing = false;
     // The last bytes came in faster than a gathering takes them.
     bool busy = false;
     DeviceLostEvent onDeviceLost;
@@ -47,9 +46,7 @@ TApdComPort::TApdComPort(std::unique_ptr<SerialDevice> device, QObject* owner)
     d->gather.setSingleShot(true);
     d->gather.setInterval(GatherTime);
     connect(&d->gather, &QTimer::timeout, this, [this] {
-        d->releasing = true;
         d->device->fetchWaiting();
-        d->releasing = false;
         const qsizetype took = takeReceivedBytes();
         d->busy = took >= GatherBytes;
         // While text trickles in, the next piece is fetched at the end of the
@@ -66,8 +63,6 @@ TApdComPort::TApdComPort(std::unique_ptr<SerialDevice> device, QObject* owner)
             takeReceivedBytes();
     });
     connect(dev, &SerialDevice::readyRead, this, [this] {
-        if (d->releasing)
-            return; // the end of the gathering takes these bytes
         if (d->device->bytesAvailable() >= GatherBytes) {
             endGathering();
             takeReceivedBytes();
@@ -149,9 +144,7 @@ void TApdComPort::SetOpen(bool open)
 void TApdComPort::endGathering()
 {
     d->gather.stop();
-    d->releasing = true;
     d->device->setHold(false);
-    d->releasing = false;
 }
 
 qsizetype TApdComPort::takeReceivedBytes()

@@ -68,7 +68,10 @@ void throwOpenError(const QString& path, QSerialPort::SerialPortError error, con
 
 QtSerialDevice::QtSerialDevice(QObject* parent) : SerialDevice(parent)
 {
-    connect(&m_port, &QSerialPort::readyRead, this, &SerialDevice::readyRead);
+    connect(&m_port, &QSerialPort::readyRead, this, [this] {
+        if (!m_takingIn)
+            emit readyRead();
+    });
     connect(&m_port, &QSerialPort::errorOccurred, this, &QtSerialDevice::onError);
 }
 
@@ -188,8 +191,8 @@ QByteArray QtSerialDevice::readAll()
 {
     QByteArray bytes = std::move(m_tail);
     m_tail.clear();
-    // (Reading QSerialPort switches its notifier on again: not while held
-    // and it has nothing.)
+    // Reading QSerialPort switches its read notifier on again, so it is
+    // read only when it holds something (never while held).
     if (m_port.isOpen() && m_port.bytesAvailable() > 0)
         bytes.append(m_port.readAll());
     return bytes;
@@ -243,8 +246,16 @@ void QtSerialDevice::setHold(bool hold)
     m_port.setReadBufferSize(0); // QSerialPort reads again from the next event
     if (notifier)
         notifier->setEnabled(true);
-    if (bytesWaiting() > 0)
-        m_port.waitForReadyRead(0); // takes in what waits now
+    takeInWaiting();
+}
+
+void QtSerialDevice::takeInWaiting()
+{
+    if (bytesWaiting() <= 0)
+        return;
+    m_takingIn = true;
+    m_port.waitForReadyRead(0); // a loss shows here
+    m_takingIn = false;
 }
 
 void QtSerialDevice::fetchWaiting()
@@ -252,8 +263,7 @@ void QtSerialDevice::fetchWaiting()
     if (!m_port.isOpen())
         return;
     if (!m_held) {
-        if (bytesWaiting() > 0)
-            m_port.waitForReadyRead(0);
+        takeInWaiting();
         return;
     }
     QSocketNotifier* notifier = readNotifier();

@@ -34,6 +34,8 @@ private:
     void onError(QSerialPort::SerialPortError error);
     // QSerialPort's notifier of received bytes, when it has one we can see.
     QSocketNotifier* readNotifier() const;
+    // Has QSerialPort take in what waits with the system now.
+    void takeInWaiting();
     // Closes the device that went away and says so.
     void loseDevice(const QString& reason);
 
@@ -42,6 +44,7 @@ private:
     // Bytes taken from the device when it went away, for the last readAll().
     QByteArray m_tail;
     bool m_held = false;
+    bool m_takingIn = false; // readyRead is not passed on meanwhile
 };
 
 // Why a device could not be opened by QSerialPort, as the port's open error.

@@ -35,11 +35,13 @@ public:
     // hold yet.
     virtual qint64 bytesWaiting() const { return 0; }
     // While held, the device leaves what arrives with the system and says
-    // nothing of it; releasing takes in what waits there (readyRead follows
-    // later, if at all). A device lost while held is noticed at the release.
+    // nothing of it; releasing takes in what waits there. A device lost while
+    // held is noticed at the release.
     virtual void setHold(bool /*hold*/) {}
     // Takes in what waits with the system; a held device stays held.
     virtual void fetchWaiting() {}
+    // (Bytes taken in by these two are not announced with readyRead: the
+    // caller reads them.)
 
 signals:
     void readyRead();
