@@ -20,6 +20,12 @@ namespace {
 // seen. A flood is handled as it comes, so nothing piles up.
 constexpr std::chrono::milliseconds GatherTime{40};
 constexpr qint64 GatherBytes = 4096;
+// While the node sends line after line (a gathering brought more than anyone
+// types in one), the next gathering is longer: each wake-up costs more than
+// the bytes it takes, and no one sees when a line in a stream began. Typed
+// characters the far end echoes keep the short gathering.
+constexpr std::chrono::milliseconds StreamGatherTime{120};
+constexpr qint64 StreamBytes = 32;
 
 } // namespace
 
@@ -44,7 +50,6 @@ TApdComPort::TApdComPort(std::unique_ptr<SerialDevice> device, QObject* owner)
 
     d->receive.setErrorHandler([](const std::exception& error) { ErrorBox::showException(error); });
     d->gather.setSingleShot(true);
-    d->gather.setInterval(GatherTime);
     connect(&d->gather, &QTimer::timeout, this, [this] {
         d->device->fetchWaiting();
         const qsizetype took = takeReceivedBytes();
@@ -55,7 +60,7 @@ TApdComPort::TApdComPort(std::unique_ptr<SerialDevice> device, QObject* owner)
         if (!d->open || d->gather.isActive())
             return;
         if (took > 0 && !d->busy && d->device->bytesWaiting() == 0) {
-            d->gather.start();
+            d->gather.start(took >= StreamBytes ? StreamGatherTime : GatherTime);
             return;
         }
         endGathering();
@@ -68,7 +73,7 @@ TApdComPort::TApdComPort(std::unique_ptr<SerialDevice> device, QObject* owner)
             takeReceivedBytes();
             d->busy = true;
         } else if (!d->gather.isActive()) {
-            d->gather.start();
+            d->gather.start(GatherTime);
             // The device need not wake the program for every piece of a
             // line that trickles in: the pieces wait with the system until
             // the gathering ends. Not on a busy line, where every piece is

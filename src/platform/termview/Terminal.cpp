@@ -34,8 +34,9 @@ constexpr int PageHeight = 25;
 constexpr std::chrono::milliseconds RepaintInterval{40};
 // The same while text comes faster than the pane can show it (a page or
 // more of new lines between two paints): the pane jumps a page at a time
-// then, ten times a second, since no one could read the lines in between.
-constexpr std::chrono::milliseconds JumpRepaintInterval{100};
+// then, at most five times a second, since no one could read the lines in
+// between.
+constexpr std::chrono::milliseconds JumpRepaintInterval{200};
 
 TerminalFont initialFont()
 {
