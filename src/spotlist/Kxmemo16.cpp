@@ -17,6 +17,19 @@ constexpr std::chrono::milliseconds DeferredMirrorInterval{250};
 // showings anyway, so it is shown once a second.
 constexpr std::chrono::milliseconds FloodMirrorInterval{1000};
 
+// A line as the document shows it. A line break inside it (only a carriage
+// return ends a line from the node, so a line feed can stay in one) would
+// start a second row and split one line into two; it shows as a blank.
+QString shownText(const QByteArray& line)
+{
+    QString text = QString::fromLatin1(line);
+    for (QChar& c : text) {
+        if (c == QLatin1Char('\n') || c == QLatin1Char('\r'))
+            c = QLatin1Char(' ');
+    }
+    return text;
+}
+
 } // namespace
 
 TkxMemo::TkxMemo(QWidget* owner) : QPlainTextEdit(owner)
@@ -68,10 +81,9 @@ void TkxMemo::AddRow(const ShortString& text)
     const QByteArray& bytes = text.bytes();
     if (const std::optional<QByteArray> removed = m_list.addRow(bytes)) {
         m_storedCharacters -= removed->size();
+        // Otherwise it was a line that had not reached the document yet.
         if (m_droppedLines < m_shownLines)
             ++m_droppedLines;
-        else
-            --m_waitingLines; // a line that had not reached the document yet
     }
     if (m_storedCharacters + bytes.size() > m_storeLimit) {
         // Keep the list and the document telling the same story: the top
@@ -81,7 +93,6 @@ void TkxMemo::AddRow(const ShortString& text)
         throw std::runtime_error("Unable to insert a line");
     }
     m_storedCharacters += bytes.size();
-    ++m_waitingLines;
     mirrorLater();
 }
 
@@ -100,7 +111,6 @@ void TkxMemo::SetLines(const QStringList& lines)
     m_storedCharacters = 0;
     m_shownLines = 0;
     m_droppedLines = 0;
-    m_waitingLines = 0;
     document()->clear();
     for (const QString& line : lines)
         AddRow(ShortString::fromLatin1(line));
@@ -126,7 +136,9 @@ void TkxMemo::mirrorLater()
 void TkxMemo::mirrorNow()
 {
     m_mirrorTimer.stop();
-    if (m_droppedLines == 0 && m_waitingLines == 0)
+    const qsizetype kept = m_shownLines - m_droppedLines;
+    const qsizetype waiting = m_list.count() - kept;
+    if (m_droppedLines == 0 && waiting == 0)
         return;
     QTextDocument* doc = document();
     QScrollBar* bar = verticalScrollBar();
@@ -136,15 +148,14 @@ void TkxMemo::mirrorNow()
     // window keeps its number of lines, so the view that follows the newest
     // line stays at the bottom without scrolling. Edits in an edit block
     // move the cursor without laying out any text.
-    const qsizetype kept = m_shownLines - m_droppedLines;
     QTextCursor cursor(doc->lastBlock());
     cursor.beginEditBlock();
-    if (m_waitingLines > 0) {
+    if (waiting > 0) {
         QString added;
         for (qsizetype i = kept; i < m_list.count(); ++i) {
             if (i > kept || m_shownLines > 0)
                 added += QChar::ParagraphSeparator;
-            added += QString::fromLatin1(m_list.line(i));
+            added += shownText(m_list.line(i));
         }
         const QTextBlock last = doc->lastBlock();
         const int firstNew = last.blockNumber() + (m_shownLines > 0 ? 1 : 0);
@@ -169,9 +180,8 @@ void TkxMemo::mirrorNow()
     }
     cursor.endEditBlock();
     m_shownLines = m_list.count();
-    m_lastMirrorAdded = m_waitingLines;
+    m_lastMirrorAdded = waiting;
     m_droppedLines = 0;
-    m_waitingLines = 0;
     if (followNewest)
         bar->setValue(bar->maximum());
 }

@@ -59,11 +59,10 @@ private:
     SpotList m_list;
     qsizetype m_storedCharacters = 0; // in the list, and so in the document
     qsizetype m_storeLimit = 1 << 20;
-    // The lines the document shows, how many of them the list has dropped
-    // since, and the newest lines of the list not in the document yet.
+    // The lines the document shows and how many of them the list has dropped
+    // since; the list's lines after those kept are not in the document yet.
     qsizetype m_shownLines = 0;
     qsizetype m_droppedLines = 0;
-    qsizetype m_waitingLines = 0;
     qsizetype m_lastMirrorAdded = 0; // lines the last catching up brought
     bool m_deferred = false;
     QTimer m_mirrorTimer;

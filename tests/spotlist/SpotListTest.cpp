@@ -137,6 +137,23 @@ TEST(TkxMemoCapacity, loweringItRemovesNothingAndKeepsTheCount)
     EXPECT_EQ(memo.Line(7), "new");
 }
 
+// A line feed can stay inside a line from the node (only a carriage return
+// ends one): the window still shows one row for it, and when it goes, the
+// rows the window shows are still the lines it holds.
+TEST(TkxMemoLines, aLineBreakInsideALineShowsAsOneRow)
+{
+    TkxMemo memo;
+    memo.SetMaxRows(3);
+    for (const char* line : {"a", "DX de A\nDX de B", "c\rd"})
+        memo.SetDXLine(QByteArray(line));
+    EXPECT_EQ(shownLines(memo), (QStringList{"a", "DX de A DX de B", "c d"}));
+    EXPECT_EQ(memo.Line(1), "DX de A\nDX de B");
+    for (const char* line : {"e", "f", "g"})
+        memo.SetDXLine(QByteArray(line));
+    EXPECT_EQ(shownLines(memo), (QStringList{"e", "f", "g"}));
+    EXPECT_EQ(listedLines(memo), (QStringList{"e", "f", "g"}));
+}
+
 TEST(TkxMemoLines, emptyTextIsAddedOnceAndDXLineReadsEmpty)
 {
     TkxMemo memo;
