@@ -85,14 +85,13 @@ TApdComPort::TApdComPort(std::unique_ptr<SerialDevice> device, QObject* owner)
     connect(dev, &SerialDevice::lost, this, [this](const QString& reason) {
         if (!d->open)
             return;
-        // What arrived before the loss is still delivered.
+        // What arrived before the loss is still delivered (unless a handler
+        // is in a nested event loop, an error box say: then it goes with the
+        // port).
         takeReceivedBytes();
         if (!d->open)
             return;
-        d->open = false;
-        d->gather.stop();
-        d->device->close();
-        d->receive.clear();
+        SetOpen(false);
         if (d->onDeviceLost) {
             const DeviceLostEvent handler = d->onDeviceLost;
             ErrorBox::guarded([&] { handler(*this, reason); });

@@ -36,7 +36,6 @@ public:
     using DeviceLostEvent = std::function<void(TApdComPort& cp, const QString& reason)>;
 
     static constexpr int MaxTriggers = 20;
-    static constexpr int MaxTriggerLength = 21;
 
     explicit TApdComPort(QObject* owner = nullptr);
     // A port on a given device (tests use this for a device that fails on purpose).

@@ -22,6 +22,17 @@ std::string text(const QString& s)
     return s.toStdString();
 }
 
+EBaudRate baudRateError(const QString& path, int baud)
+{
+    return EBaudRate(text(QStringLiteral("Speed %1 is not supported by %2").arg(baud).arg(path)));
+}
+
+EByteSize byteSizeError(const QString& path, int bits)
+{
+    return EByteSize(
+        text(QStringLiteral("Byte size of %1 bits is not supported by %2").arg(bits).arg(path)));
+}
+
 QSerialPort::Parity toQt(TParity parity)
 {
     switch (parity) {
@@ -39,16 +50,10 @@ QSerialPort::Parity toQt(TParity parity)
     return QSerialPort::NoParity;
 }
 
-} // namespace
-
-bool deviceIsHeld(const QString& path)
-{
-    // Held: the lock of another user of the device refused us. A device this
-    // user may not read and write is not held, it is out of reach.
-    return ::access(QFile::encodeName(path).constData(), R_OK | W_OK) == 0;
-}
-
-void throwOpenError(const QString& path, QSerialPort::SerialPortError error, const QString& detail)
+// Why a device could not be opened by QSerialPort, as the port's open error:
+// the matching kind of EOpenComm.
+[[noreturn]] void throwOpenError(const QString& path, QSerialPort::SerialPortError error,
+                                 const QString& detail)
 {
     switch (error) {
     case QSerialPort::DeviceNotFoundError:
@@ -64,6 +69,15 @@ void throwOpenError(const QString& path, QSerialPort::SerialPortError error, con
         throw EHardware(
             text(QStringLiteral("Serial device %1 cannot be opened (%2)").arg(path, detail)));
     }
+}
+
+} // namespace
+
+bool deviceIsHeld(const QString& path)
+{
+    // Held: the lock of another user of the device refused us. A device this
+    // user may not read and write is not held, it is out of reach.
+    return ::access(QFile::encodeName(path).constData(), R_OK | W_OK) == 0;
 }
 
 QtSerialDevice::QtSerialDevice(QObject* parent) : SerialDevice(parent)
@@ -84,12 +98,9 @@ QtSerialDevice::~QtSerialDevice()
 void QtSerialDevice::open(const QString& path, const PortSettings& settings)
 {
     if (settings.Baud <= 0)
-        throw EBaudRate(
-            text(QStringLiteral("Speed %1 is not supported by %2").arg(settings.Baud).arg(path)));
+        throw baudRateError(path, settings.Baud);
     if (settings.DataBits < 5 || settings.DataBits > 8)
-        throw EByteSize(text(QStringLiteral("Byte size of %1 bits is not supported by %2")
-                                 .arg(settings.DataBits)
-                                 .arg(path)));
+        throw byteSizeError(path, settings.DataBits);
     if (std::uint8_t(settings.Parity) > std::uint8_t(TParity::pSpace))
         throw EDefault(text(QStringLiteral("Parity setting %1 is not valid for %2")
                                 .arg(int(settings.Parity))
@@ -103,7 +114,6 @@ void QtSerialDevice::open(const QString& path, const PortSettings& settings)
             QStringLiteral("%1 stop bits are not valid for %2").arg(settings.StopBits).arg(path)));
 
     close();
-    m_path = path;
     m_port.setPortName(path);
     if (!m_port.open(QIODevice::ReadWrite)) {
         const QSerialPort::SerialPortError error = m_port.error();
@@ -124,12 +134,9 @@ void QtSerialDevice::open(const QString& path, const PortSettings& settings)
 void QtSerialDevice::applySettings(const QString& path, const PortSettings& settings)
 {
     if (!m_port.setBaudRate(settings.Baud))
-        throw EBaudRate(
-            text(QStringLiteral("Speed %1 is not supported by %2").arg(settings.Baud).arg(path)));
+        throw baudRateError(path, settings.Baud);
     if (!m_port.setDataBits(QSerialPort::DataBits(settings.DataBits)))
-        throw EByteSize(text(QStringLiteral("Byte size of %1 bits is not supported by %2")
-                                 .arg(settings.DataBits)
-                                 .arg(path)));
+        throw byteSizeError(path, settings.DataBits);
     if (!m_port.setParity(toQt(settings.Parity)))
         throw EDefault(text(QStringLiteral("Parity setting %1 is not supported by %2")
                                 .arg(int(settings.Parity))

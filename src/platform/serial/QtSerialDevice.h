@@ -40,17 +40,12 @@ private:
     void loseDevice(const QString& reason);
 
     QSerialPort m_port;
-    QString m_path;
     // Bytes taken from the device when it went away, for the last readAll().
     QByteArray m_tail;
     bool m_held = false;
     bool m_takingIn = false; // readyRead is not passed on meanwhile
 };
 
-// Why a device could not be opened by QSerialPort, as the port's open error.
-// Throws the matching kind of EOpenComm.
-[[noreturn]] void throwOpenError(const QString& path, QSerialPort::SerialPortError error,
-                                 const QString& detail);
 // Whether a PermissionError of QSerialPort means the device is held by someone
 // (its lock is taken) rather than that this user may not use it.
 bool deviceIsHeld(const QString& path);

@@ -13,13 +13,6 @@ char upperAscii(char c)
     return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
 }
 
-QByteArray upperAscii(QByteArray text)
-{
-    for (char& c : text)
-        c = upperAscii(c);
-    return text;
-}
-
 constexpr qsizetype MaxEventCount = 0xFFFF;
 
 } // namespace
@@ -48,7 +41,8 @@ std::uint16_t ReceiveSequence::addTrigger(const QByteArray& text, bool ignoreCas
     if (triggerCount() >= MaxTriggers)
         throw ENoMoreTriggers("No more data triggers can be armed (20 are armed)");
     const std::uint16_t handle = m_nextHandle++;
-    m_triggers.push_back({handle, ignoreCase ? upperAscii(text) : text, ignoreCase, {}, 0});
+    // QByteArray's upper case changes a to z only.
+    m_triggers.push_back({handle, ignoreCase ? text.toUpper() : text, ignoreCase, {}, 0});
     return handle;
 }
 
@@ -116,15 +110,12 @@ void ReceiveSequence::process()
         ~Done() { flag = false; }
     } done{m_delivering};
 
+    // Once everything stored is checked, what is left goes out in one event;
+    // bytes arriving meanwhile keep the loop going. When a handler cleared
+    // the store, bytes of a new opening may follow.
     while (m_checked < stored()) {
-        bool stopped = false;
-        while (!stopped && m_checked < stored())
-            stopped = !checkNextByte();
-        if (stopped)
-            continue; // the store was cleared; bytes of a new opening may follow
-        // Everything stored is checked: what is left goes out in one event.
-        // Bytes arriving meanwhile keep the loop going.
-        deliver(stored());
+        if (checkNextByte() && m_checked == stored())
+            deliver(stored());
     }
 }
 
@@ -154,7 +145,7 @@ bool ReceiveSequence::checkNextByte()
     size_t matchedCount = 0;
     qsizetype matchedLength = 0;
     for (Trigger& t : m_triggers) {
-        if (t.take(byte) && matchedCount < handles.size()) {
+        if (t.take(byte)) {
             handles[matchedCount++] = t.handle;
             matchedLength = std::max(matchedLength, t.text.size());
         }
@@ -169,8 +160,8 @@ bool ReceiveSequence::checkNextByte()
     const unsigned generation = m_generation;
     for (const std::uint16_t handle : matched) {
         if (m_dataHandler) {
-            const DataHandler handler = m_dataHandler;
-            runGuarded([&] { handler(handle); });
+            const std::shared_ptr<const DataHandler> handler = m_dataHandler;
+            runGuarded([&] { (*handler)(handle); });
         }
         if (generation != m_generation)
             return false;

@@ -58,7 +58,10 @@ public:
     }
     int addAvailReceiver(AvailHandler receiver);
     void removeAvailReceiver(int id);
-    void setDataHandler(DataHandler handler) { m_dataHandler = std::move(handler); }
+    void setDataHandler(DataHandler handler)
+    {
+        m_dataHandler = handler ? std::make_shared<const DataHandler>(std::move(handler)) : nullptr;
+    }
     // An exception escaping a handler goes here; the delivery goes on.
     void setErrorHandler(ErrorHandler handler) { m_errorHandler = std::move(handler); }
 
@@ -119,7 +122,7 @@ private:
     std::shared_ptr<const AvailHandler> m_availHandler;
     std::vector<Receiver> m_receivers;
     int m_nextReceiverId = 1;
-    DataHandler m_dataHandler;
+    std::shared_ptr<const DataHandler> m_dataHandler;
     ErrorHandler m_errorHandler;
 
     QByteArray m_store;        // received bytes; those before m_front are dropped
