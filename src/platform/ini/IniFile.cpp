@@ -183,7 +183,6 @@ public:
         }
     }
 
-    const QByteArray& bytes() const { return m_bytes; }
     const QList<Line>& lines() const { return m_lines; }
     QByteArrayView text(const Line& line) const
     {
@@ -375,7 +374,8 @@ void TIniFile::WriteString(const QString& section, const QString& key, const QBy
     const QByteArray sectionName = section.toLatin1();
     const QByteArray keyName = key.toLatin1();
     const QByteArray eol = file.lineEnd();
-    const QByteArray entry = keyName + '=' + encodedValue(value) + eol;
+    const QByteArray stored = encodedValue(value);
+    const QByteArray entry = keyName + '=' + stored + eol;
     const ParsedFile::Place place = file.find(sectionName, keyName);
     const QList<Line>& lines = file.lines();
 
@@ -383,7 +383,7 @@ void TIniFile::WriteString(const QString& section, const QString& key, const QBy
     if (place.key >= 0) {
         const Line& line = lines[place.key];
         const qsizetype valueAt = line.begin + file.meaning(place.key).valueBegin;
-        updated = old.first(valueAt) + encodedValue(value) + old.sliced(line.end);
+        updated = old.first(valueAt) + stored + old.sliced(line.end);
     } else if (place.section >= 0) {
         const Line& after = lines[place.lastEntry >= 0 ? place.lastEntry : place.section];
         updated = old.first(after.next);

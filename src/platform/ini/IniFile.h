@@ -48,8 +48,6 @@ public:
     void WriteInteger(const QString& section, const QString& key, std::int32_t value);
     void WriteString(const QString& section, const QString& key, const QByteArray& value);
 
-    const QString& path() const { return m_path; }
-
 private:
     QString m_path;
     QString m_shownName;
