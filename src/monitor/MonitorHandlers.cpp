@@ -74,9 +74,8 @@ void TTarvik16main::ApdComPort1DeviceLost(TApdComPort& cp, const QString& reason
 {
     StatusLabel->setText(QStringLiteral("Monitoring OFF"));
     const QString why = reason.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(reason);
-    MessageBox::serialPortError(this, QStringLiteral("The serial device %1 (COM%2) was lost%3. "
-                                                     "Monitoring is off.")
-                                          .arg(cp.DevicePath())
-                                          .arg(cp.ComNumber())
-                                          .arg(why));
+    MessageBox::serialPortError(this,
+                                QStringLiteral("The serial device %1 (COM%2) was lost%3. "
+                                               "Monitoring is off.")
+                                    .arg(cp.DevicePath(), QString::number(cp.ComNumber()), why));
 }

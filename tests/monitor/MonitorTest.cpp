@@ -7,8 +7,10 @@
 #include "Pty.h"
 #include "Terminal.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -188,6 +190,29 @@ TEST_F(Monitoring, pullingTheDeviceShowsTheLostBoxAndTurnsMonitoringOff)
     // Nothing more comes: the port does not go on reporting the loss.
     settle();
     EXPECT_EQ(boxes.boxes.size(), 1u);
+}
+
+TEST_F(Monitoring, theLostBoxNamesTheDeviceAsTheOperatorWroteItPercentSignsAndAll)
+{
+    // The operator's [Ports] line names the device by a link whose name holds
+    // '%' sequences; the box shows that name as written.
+    QTemporaryDir links;
+    ASSERT_TRUE(links.isValid());
+    const QString device = links.filePath(QStringLiteral("tnc%1%2%3"));
+    ASSERT_TRUE(QFile::link(pty.slavePath(), device));
+    writeSettings("[Ports]\nCOM1=" + device.toLocal8Bit() + "\n");
+    start();
+
+    window->Monitor1->trigger();
+    ASSERT_TRUE(window->ApdComPort1->Open());
+    pty.closeMaster();
+    QTRY_COMPARE(boxes.boxes.size(), 1u);
+    const QString text = boxes.boxes[0].text;
+    EXPECT_TRUE(text.startsWith(QStringLiteral("The serial device ") + device +
+                                QStringLiteral(" (COM1) was lost")))
+        << text.toStdString();
+    EXPECT_TRUE(text.endsWith(QStringLiteral(". Monitoring is off."))) << text.toStdString();
+    EXPECT_EQ(window->StatusLabel->text(), "Monitoring OFF");
 }
 
 } // namespace
