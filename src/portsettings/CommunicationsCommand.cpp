@@ -9,23 +9,7 @@
 #include "Trvmain.h"
 
 #include <QLabel>
-
-namespace {
-
-// Clears the flag when the command ends, however it ends.
-class RunningFlag
-{
-public:
-    explicit RunningFlag(bool& flag) : m_flag(flag) { m_flag = true; }
-    ~RunningFlag() { m_flag = false; }
-    RunningFlag(const RunningFlag&) = delete;
-    RunningFlag& operator=(const RunningFlag&) = delete;
-
-private:
-    bool& m_flag;
-};
-
-} // namespace
+#include <QScopedValueRollback>
 
 void TTarvik16main::Communications1Click()
 {
@@ -33,34 +17,32 @@ void TTarvik16main::Communications1Click()
     // the command in that time is ignored.
     if (m_communicationsRunning)
         return;
-    const RunningFlag running(m_communicationsRunning);
+    const QScopedValueRollback<bool> running(m_communicationsRunning, true);
 
     CreateDialogs();
-    if (ApdComPort1)
-        ComPortOptions->SetPortSettings(ApdComPort1);
+    ComPortOptions->SetPortSettings(ApdComPort1);
 
     // An error while the port list is built leaves here for the error box.
     if (ComPortOptions->ShowOptions()) {
-        if (ComPortOptions->PortSettings() != nullptr) {
-            try {
-                ApdComPort1->SetOpen(false);
-            } catch (...) {
-                // The port is reopened below; a failed close changes nothing.
-            }
-            ApdComPort1->Assign(*ComPortOptions->PortSettings());
-            try {
-                ApdComPort1->SetOpen(true);
-                ArmLineTrigger();
-                StatusLabel->setText(QStringLiteral("Monitoring ON"));
-            } catch (const EOpenComm&) {
-                MessageBox::serialPortError(
-                    this, QStringLiteral("Port Already Open.  Select another Com port or close the "
-                                         "application using the Com port."));
-                StatusLabel->setText(QStringLiteral("Monitoring OFF"));
-            } catch (...) {
-                MessageBox::serialPortError(this, QStringLiteral("Unkown Port Open Error"));
-                StatusLabel->setText(QStringLiteral("Monitoring OFF"));
-            }
+        const TApdComPort& edited = *ComPortOptions->PortSettings();
+        try {
+            ApdComPort1->SetOpen(false);
+        } catch (...) {
+            // The port is reopened below; a failed close changes nothing.
+        }
+        ApdComPort1->Assign(edited);
+        try {
+            ApdComPort1->SetOpen(true);
+            ArmLineTrigger();
+            StatusLabel->setText(QStringLiteral("Monitoring ON"));
+        } catch (const EOpenComm&) {
+            MessageBox::serialPortError(
+                this, QStringLiteral("Port Already Open.  Select another Com port or close the "
+                                     "application using the Com port."));
+            StatusLabel->setText(QStringLiteral("Monitoring OFF"));
+        } catch (...) {
+            MessageBox::serialPortError(this, QStringLiteral("Unkown Port Open Error"));
+            StatusLabel->setText(QStringLiteral("Monitoring OFF"));
         }
     }
     UpdatePortLabels();
