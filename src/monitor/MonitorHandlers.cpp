@@ -16,20 +16,24 @@ void TTarvik16main::Monitor1Click()
         ApdComPort1->SetOpen(false);
         StatusLabel->setText(QStringLiteral("Monitoring OFF"));
     } else {
-        try {
-            ApdComPort1->SetOpen(true);
-            StatusLabel->setText(QStringLiteral("Monitoring ON"));
-            ArmLineTrigger();
-        } catch (const EOpenComm&) {
-            MessageBox::serialPortError(
-                this, QStringLiteral("Port Already Open.  Select another Com port."));
-            StatusLabel->setText(QStringLiteral("Monitoring OFF"));
-        } catch (const std::exception&) {
-            MessageBox::serialPortError(this, QStringLiteral("Unkown Port Open Error"));
-            StatusLabel->setText(QStringLiteral("Monitoring OFF"));
-        }
+        StartMonitoring(QStringLiteral("Port Already Open.  Select another Com port."));
     }
     ApdTerminal1->setFocus();
+}
+
+void TTarvik16main::StartMonitoring(const QString& alreadyOpenText)
+{
+    try {
+        ApdComPort1->SetOpen(true);
+        ArmLineTrigger();
+        StatusLabel->setText(QStringLiteral("Monitoring ON"));
+    } catch (const EOpenComm&) {
+        MessageBox::serialPortError(this, alreadyOpenText);
+        StatusLabel->setText(QStringLiteral("Monitoring OFF"));
+    } catch (...) {
+        MessageBox::serialPortError(this, QStringLiteral("Unkown Port Open Error"));
+        StatusLabel->setText(QStringLiteral("Monitoring OFF"));
+    }
 }
 
 void TTarvik16main::ArmLineTrigger()

@@ -2,13 +2,10 @@
 // port's settings; only OK closes the port, gives it the edited settings and
 // opens it again with the line trigger armed.
 #include "AdXPort.h"
-#include "ApdErrors.h"
 #include "ComPort.h"
-#include "MessageBox.h"
 #include "Terminal.h"
 #include "Trvmain.h"
 
-#include <QLabel>
 #include <QScopedValueRollback>
 
 void TTarvik16main::Communications1Click()
@@ -31,19 +28,8 @@ void TTarvik16main::Communications1Click()
             // The port is reopened below; a failed close changes nothing.
         }
         ApdComPort1->Assign(edited);
-        try {
-            ApdComPort1->SetOpen(true);
-            ArmLineTrigger();
-            StatusLabel->setText(QStringLiteral("Monitoring ON"));
-        } catch (const EOpenComm&) {
-            MessageBox::serialPortError(
-                this, QStringLiteral("Port Already Open.  Select another Com port or close the "
-                                     "application using the Com port."));
-            StatusLabel->setText(QStringLiteral("Monitoring OFF"));
-        } catch (...) {
-            MessageBox::serialPortError(this, QStringLiteral("Unkown Port Open Error"));
-            StatusLabel->setText(QStringLiteral("Monitoring OFF"));
-        }
+        StartMonitoring(QStringLiteral("Port Already Open.  Select another Com port or close the "
+                                       "application using the Com port."));
     }
     UpdatePortLabels();
     ApdTerminal1->setFocus();

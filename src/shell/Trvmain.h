@@ -87,6 +87,11 @@ public:
     // The device of the port went away while open.
     void ApdComPort1DeviceLost(TApdComPort& cp, const QString& reason);
 
+    // Opens the port and arms the line trigger; the status bar then says
+    // Monitoring ON. When the device cannot be had the serial port box says
+    // `alreadyOpenText`, any other failure is an unknown open error, and the
+    // status bar says Monitoring OFF; a port that did open stays open.
+    void StartMonitoring(const QString& alreadyOpenText);
     // Arms the line trigger on the port, once per run.
     void ArmLineTrigger();
     // The settings steps of FormCreate and FormClose.
