@@ -139,12 +139,12 @@ void TTarvik16main::buildForm()
     StatusLabel = statusLabel(176, QStringLiteral("Monitoring OFF"), QStringLiteral("Monitoring"));
     ScrollbackModeLabel =
         statusLabel(464, QStringLiteral("Normal Mode"), QStringLiteral("Terminal mode"));
-    // These two change their text as the program runs: room for the longer one.
+    // Two labels change their text as the program runs. The monitoring label
+    // starts with the longer of its texts; the mode label gets room for it.
     auto fitLongest = [](QLabel* label, const QString& longest) {
         label->resize(qMax(label->width(), label->fontMetrics().horizontalAdvance(longest) + 2),
                       label->height());
     };
-    fitLongest(StatusLabel, QStringLiteral("Monitoring OFF"));
     fitLongest(ScrollbackModeLabel, QStringLiteral("Scrollback Mode"));
 
     FontDialog1 = new TFontDialog(this);
