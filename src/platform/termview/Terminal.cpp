@@ -201,6 +201,17 @@ struct TApdTerminal::Impl
         leftColumn = std::clamp(leftColumn, 0, maxLeftColumn());
     }
 
+    // Fits the view to the pane's present size and font. In scrollback mode
+    // the operator's reading place stays and only the left column is kept in
+    // range; otherwise the cursor's row stays in view.
+    void fitView()
+    {
+        if (scrollback)
+            leftColumn = std::clamp(leftColumn, 0, maxLeftColumn());
+        else
+            followCursor();
+    }
+
     void updateScrollBar()
     {
         QScrollBar* bar = q->verticalScrollBar();
@@ -300,6 +311,9 @@ struct TApdTerminal::Impl
         leftColumn = saved.leftColumn;
         buffer.setCursor(saved.cursorRow, saved.cursorColumn);
         buffer.takeChanges();
+        // The place scrollback began at, as long as it still shows the
+        // cursor's row in the present font and size.
+        followCursor();
         q->viewport()->update();
     }
 
@@ -473,7 +487,7 @@ void TApdTerminal::SetFont(const TerminalFont& font)
     } else {
         resize(d->wholeCells(size()));
     }
-    d->followCursor();
+    d->fitView();
     d->updateScrollBar();
     viewport()->update();
 }
@@ -622,10 +636,7 @@ void TApdTerminal::scrollContentsBy(int, int)
 void TApdTerminal::resizeEvent(QResizeEvent* event)
 {
     QAbstractScrollArea::resizeEvent(event);
-    if (!d->scrollback)
-        d->followCursor();
-    else
-        d->leftColumn = std::clamp(d->leftColumn, 0, d->maxLeftColumn());
+    d->fitView();
     d->updateScrollBar();
 }
 

@@ -19,7 +19,9 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace {
@@ -251,6 +253,60 @@ TEST_F(TerminalOnPty, scrollbackKeysMoveTheViewAndEndingRestoresIt)
     EXPECT_EQ(terminal.size(), size);
     EXPECT_EQ(terminal.Buffer().cursorRow(), 30);
 }
+
+// A new font while the operator reads back: the view stays where the operator
+// put it, and on leaving scrollback the cursor's row is one of the rows
+// shown; the place scrollback began at comes back if it still shows it.
+struct FontCase
+{
+    const char* name;
+    int pixelSize;
+    bool savedPlaceShowsCursor; // more rows than before, or fewer
+};
+
+void PrintTo(const FontCase& c, std::ostream* os)
+{
+    *os << c.pixelSize << " px";
+}
+
+class NewFontInScrollback : public TerminalOnPty, public ::testing::WithParamInterface<FontCase>
+{
+};
+
+TEST_P(NewFontInScrollback, keepsThePlaceAndEndingShowsTheCursor)
+{
+    const FontCase& c = GetParam();
+    receiveLines(0, 59); // the cursor on row 60, rows 53 to 60 shown
+    ASSERT_EQ(terminal.TopRow(), 53);
+
+    terminal.SetScrollback(true);
+    QScrollBar* bar = terminal.verticalScrollBar();
+    bar->setValue(0);
+    TerminalFont font = courier();
+    font.font.setPixelSize(c.pixelSize);
+    terminal.SetFont(font);
+    EXPECT_EQ(terminal.TopRow(), 0);
+    EXPECT_EQ(bar->value(), 0);
+    EXPECT_EQ(shown(terminal, terminal.TopRow()), QStringLiteral("line 0"));
+
+    terminal.SetScrollback(false);
+    const int cursorRow = terminal.Buffer().cursorRow();
+    EXPECT_EQ(cursorRow, 60);
+    EXPECT_LE(terminal.TopRow(), cursorRow);
+    EXPECT_LT(cursorRow, terminal.TopRow() + terminal.ShownRows());
+    EXPECT_LE(terminal.LeftColumn(), 80 - terminal.ShownColumns());
+    if (c.savedPlaceShowsCursor) {
+        EXPECT_EQ(terminal.TopRow(), 53);
+    } else {
+        EXPECT_EQ(terminal.TopRow() + terminal.ShownRows() - 1, cursorRow); // at the bottom
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Fonts, NewFontInScrollback,
+                         ::testing::Values(FontCase{"larger", 14, false},
+                                           FontCase{"muchLarger", 30, false},
+                                           FontCase{"smaller", 10, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TerminalOnPty, scrollbackKeysDoNothingInNormalMode)
 {
