@@ -254,11 +254,8 @@ struct TApdTerminal::Impl
         }
         // Received text is painted at most every RepaintInterval, however
         // many pieces it comes in.
-        if (!repaintTimer.isActive()) {
-            waitingTop = oldTop;
+        if (!repaintTimer.isActive())
             repaintTimer.start(jumping ? JumpRepaintInterval : RepaintInterval);
-        }
-        TerminalAccessible::notifyCursor(q);
     }
 
     // The rows received text changed since they were last painted, in rows
@@ -268,12 +265,13 @@ struct TApdTerminal::Impl
     bool jumping = false;
     int waitingFirst = CellBuffer::Rows;
     int waitingLast = -1;
-    int waitingTop = 0;
     QTimer repaintTimer;
 
+    // Paints what came in since the last paint, and tells assistive tools
+    // where the cursor went with it.
     void repaintReceived()
     {
-        if (waitingAll || waitingTop != topRow)
+        if (waitingAll)
             q->viewport()->update();
         else if (waitingFirst <= waitingLast)
             q->viewport()->update(rowsRect(waitingFirst, waitingLast));
@@ -282,6 +280,7 @@ struct TApdTerminal::Impl
         waitingAll = false;
         waitingFirst = CellBuffer::Rows;
         waitingLast = -1;
+        TerminalAccessible::notifyCursor(q);
     }
 
     QRect rowsRect(int first, int last) const
