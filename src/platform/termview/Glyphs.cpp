@@ -34,11 +34,17 @@ QChar glyph(std::uint8_t byte)
     return QChar(char16_t(byte));
 }
 
-QString rowText(const CellBuffer& buffer, int row)
+int rowLength(const CellBuffer& buffer, int row)
 {
     int end = CellBuffer::Columns;
     while (end > 0 && buffer.byteAt(row, end - 1) == ' ')
         --end;
+    return end;
+}
+
+QString rowText(const CellBuffer& buffer, int row)
+{
+    const int end = rowLength(buffer, row);
     QString text;
     text.reserve(end);
     for (int column = 0; column < end; ++column)

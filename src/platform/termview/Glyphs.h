@@ -17,5 +17,7 @@ QChar glyph(std::uint8_t byte);
 
 // One row as shown, trailing blanks cut off.
 QString rowText(const CellBuffer& buffer, int row);
+// The length of rowText(buffer, row).
+int rowLength(const CellBuffer& buffer, int row);
 
 } // namespace TerminalGlyphs

@@ -97,14 +97,19 @@ void TerminalAccessible::removeSelection(int) {}
 
 void TerminalAccessible::setSelection(int, int, int) {}
 
+int TerminalAccessible::offsetOf(int row, int column) const
+{
+    const CellBuffer& buffer = terminal()->Buffer();
+    int start = 0;
+    for (int r = 0; r < row; ++r)
+        start += TerminalGlyphs::rowLength(buffer, r) + 1; // the line and its '\n'
+    return start + std::min(column, TerminalGlyphs::rowLength(buffer, row));
+}
+
 int TerminalAccessible::cursorPosition() const
 {
-    std::vector<int> starts;
-    const QString all = fullText(&starts);
     const CellBuffer& buffer = terminal()->Buffer();
-    const int row = std::min(buffer.cursorRow(), int(starts.size()) - 1);
-    const int lineEnd = row + 1 < int(starts.size()) ? starts[row + 1] - 1 : int(all.size());
-    return std::min(starts[row] + buffer.cursorColumn(), lineEnd);
+    return offsetOf(std::min(buffer.cursorRow(), buffer.rowsWritten() - 1), buffer.cursorColumn());
 }
 
 void TerminalAccessible::setCursorPosition(int) {}
@@ -142,12 +147,9 @@ int TerminalAccessible::offsetAtPoint(const QPoint& point) const
     const QSize cell = pane->CellSize();
     const int row = pane->TopRow() + local.y() / cell.height();
     const int column = pane->LeftColumn() + local.x() / cell.width();
-    std::vector<int> starts;
-    const QString all = fullText(&starts);
-    if (row >= int(starts.size()))
+    if (row >= pane->Buffer().rowsWritten())
         return -1;
-    const int lineEnd = row + 1 < int(starts.size()) ? starts[row + 1] - 1 : int(all.size());
-    return std::min(starts[row] + column, lineEnd);
+    return offsetOf(row, column);
 }
 
 void TerminalAccessible::scrollToSubstring(int, int) {}

@@ -42,4 +42,7 @@ private:
     TApdTerminal* terminal() const;
     // The whole text, and where each row's line starts in it.
     QString fullText(std::vector<int>* lineStarts = nullptr) const;
+    // The offset in the whole text of a cell of a row written; a cell past
+    // the end of its line gives the end of the line.
+    int offsetOf(int row, int column) const;
 };
