@@ -11,6 +11,7 @@
 //    peak.
 #include "ComPort.h"
 #include "ErrorBox.h"
+#include "ExpectedWindows.h"
 #include "Kxmemo16.h"
 #include "NodePty.h"
 #include "Terminal.h"
@@ -141,19 +142,18 @@ struct Program
     }
 
     // Lines the window should show and does not, or shows in another place.
-    static std::int64_t lost(const TkxMemo& memo, const Traffic::WindowModel& model)
+    static std::int64_t lost(const TkxMemo& memo, const WindowModel& model)
     {
-        const auto& want = model.lines();
+        const QList<QByteArray>& want = model.lines();
         std::int64_t missing = 0;
-        for (size_t i = 0; i < want.size(); ++i) {
-            if (qsizetype(i) >= memo.LineCount() ||
-                memo.Line(qsizetype(i)) != QLatin1String(want[i]))
+        for (qsizetype i = 0; i < want.size(); ++i) {
+            if (i >= memo.LineCount() || memo.Line(i) != QLatin1String(want[i]))
                 ++missing;
         }
-        return missing + std::max<std::int64_t>(0, memo.LineCount() - qsizetype(want.size()));
+        return missing + std::max<std::int64_t>(0, memo.LineCount() - want.size());
     }
 
-    std::int64_t lost(const Traffic::Expected& expected) const
+    std::int64_t lost(const ExpectedWindows& expected) const
     {
         return lost(*window->kxDXWindow, expected.dx) +
                lost(*window->kxMemoAnnouncements, expected.announcements);
@@ -177,12 +177,13 @@ void sendLines(NodePty& pty, std::uint64_t first, std::uint64_t count, int marke
     bytes += std::uint64_t(end.size());
 }
 
-void expectLines(Traffic::Expected& expected, std::uint64_t first, std::uint64_t count,
+// What sendLines() sends, received.
+void expectLines(ExpectedWindows& expected, std::uint64_t first, std::uint64_t count,
                  int markerNumber)
 {
     for (std::uint64_t n = first; n < first + count; ++n)
-        expected.take(Traffic::line(n));
-    expected.take(Traffic::marker(markerNumber));
+        expected.receive(Traffic::line(n) + "\r\n");
+    expected.receive(Traffic::marker(markerNumber) + "\r\n");
 }
 
 void FullSpeed(benchmark::State& state)
@@ -201,7 +202,7 @@ void FullSpeed(benchmark::State& state)
         if (!done)
             state.SkipWithError("the program did not take the whole stream in time");
     }
-    Traffic::Expected expected;
+    ExpectedWindows expected(Traffic::UserTrigger);
     expectLines(expected, 0, lines, 1);
     state.counters["MB/s"] = double(bytes) / elapsed / 1e6;
     state.counters["lines/s"] = double(lines + 1) / elapsed;
@@ -277,7 +278,7 @@ void Memory(benchmark::State& state)
         if (!ok)
             state.SkipWithError("the program did not take the whole stream in time");
     }
-    Traffic::Expected expected;
+    ExpectedWindows expected(Traffic::UserTrigger);
     expectLines(expected, 0, FirstLines, 1);
     expectLines(expected, FirstLines, lines - FirstLines, 2);
     state.counters["rss_start_MiB"] = rssBefore;

@@ -1,7 +1,5 @@
 #include "Traffic.h"
 
-#include "LineRouter.h"
-
 #include <array>
 
 namespace Traffic {
@@ -111,42 +109,6 @@ QByteArray block(std::uint64_t n, std::uint64_t count)
     for (std::uint64_t i = n; i < n + count; ++i)
         bytes += line(i) + "\r\n";
     return bytes;
-}
-
-std::string WindowModel::fold(const QByteArray& text)
-{
-    std::string folded(text.constData(), size_t(text.size()));
-    for (char& c : folded)
-        if (c >= 'a' && c <= 'z')
-            c = char(c - 'a' + 'A');
-    return folded;
-}
-
-void WindowModel::add(const QByteArray& text)
-{
-    std::string folded = fold(text);
-    if (m_shown.contains(folded))
-        return;
-    if (m_lines.size() >= 255) {
-        const auto it = m_shown.find(fold(m_lines.front()));
-        if (--it->second == 0)
-            m_shown.erase(it);
-        m_lines.pop_front();
-    }
-    m_lines.push_back(text);
-    ++m_shown[std::move(folded)];
-}
-
-void Expected::take(const QByteArray& text)
-{
-    // After the first line the gathered bytes start with the CR LF before them.
-    const QByteArray gathered = (first ? text : "\r\n" + text).left(255);
-    first = false;
-    const LineRouter::Route r = LineRouter::route(gathered, UserTrigger);
-    if (r.window == LineRouter::Window::DX)
-        dx.add(LineRouter::TrimLine(r.cut));
-    else if (r.window == LineRouter::Window::Announcements)
-        announcements.add(LineRouter::TrimLine(r.cut));
 }
 
 } // namespace Traffic

@@ -14,9 +14,10 @@
 #include "CellBuffer.h"
 #include "ComPort.h"
 #include "ComPortNames.h"
+#include "ExpectedWindows.h"
 #include "Kxmemo16.h"
-#include "LineRouter.h"
 #include "Pty.h"
+#include "SpotList.h"
 #include "Terminal.h"
 
 #include <QCoreApplication>
@@ -33,63 +34,6 @@ namespace {
 constexpr qsizetype WindowRows = 255;
 constexpr char XOn = 17;
 constexpr char XOff = 19;
-
-QByteArray folded(QByteArray text)
-{
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z')
-            c = char(c - 'a' + 'A');
-    return text;
-}
-
-// A list window as the rules have it: bounded, oldest line out first, equal
-// lines (a to z folded) refused.
-struct WindowModel
-{
-    explicit WindowModel(const QByteArray& initial) { add(initial); }
-
-    void add(const QByteArray& text)
-    {
-        selected.insert(folded(text));
-        for (const QByteArray& line : lines)
-            if (folded(line) == folded(text))
-                return;
-        if (lines.size() >= WindowRows)
-            lines.removeFirst();
-        lines << text;
-    }
-
-    QList<QByteArray> lines;
-    QSet<QByteArray> selected; // every text the rules ever wrote, folded
-};
-
-struct Expected
-{
-    WindowModel dx{"DX Window"};
-    WindowModel announcements{"Announcement Window"};
-    qsizetype lineEvents = 0;
-};
-
-// The session as the program should see it: split at every carriage return,
-// the first 255 characters gathered, each line routed.
-void route(Expected& e, const QByteArray& received, const QByteArray& trigger)
-{
-    QByteArray gathered;
-    for (const char c : received) {
-        if (c != '\r') {
-            if (gathered.size() < 255)
-                gathered.append(c);
-            continue;
-        }
-        ++e.lineEvents;
-        const LineRouter::Route r = LineRouter::route(gathered, trigger);
-        if (r.window == LineRouter::Window::DX)
-            e.dx.add(LineRouter::TrimLine(r.cut));
-        else if (r.window == LineRouter::Window::Announcements)
-            e.announcements.add(LineRouter::TrimLine(r.cut));
-        gathered = "\r";
-    }
-}
 
 QByteArray withoutFlowBytes(QByteArray bytes)
 {
@@ -226,10 +170,10 @@ void checkWindow(Watch& watch, const char* name, const TkxMemo& memo, const Wind
         watch.note(QStringLiteral("%1 holds %2 lines").arg(name).arg(memo.LineCount()));
     QSet<QByteArray> seen;
     for (const QByteArray& line : linesOf(memo)) {
-        const QByteArray key = folded(line);
+        const QByteArray key = SpotList::foldCase(line);
         if (seen.contains(key))
             watch.note(QStringLiteral("%1 shows twice: %2").arg(name, QString::fromLatin1(line)));
-        if (!model.selected.contains(key))
+        if (!model.selected().contains(key))
             watch.note(QStringLiteral("%1 shows a line the rules never selected: %2")
                            .arg(name, QString::fromLatin1(line)));
         seen.insert(key);
@@ -277,10 +221,10 @@ TEST_P(Soak, longMixedSessionKeepsEveryBoundAndEndsWithTheSelectedLines)
     QByteArray received;
     for (const QByteArray& part : parts)
         received += flowControl ? withoutFlowBytes(part) : part;
-    Expected expected;
-    route(expected, received, trigger);
-    ASSERT_GT(expected.dx.selected.size(), 2 * WindowRows);
-    ASSERT_GT(expected.announcements.selected.size(), 2 * WindowRows);
+    ExpectedWindows expected(trigger, WindowModel::Remember::EverySelected);
+    expected.receive(received);
+    ASSERT_GT(expected.dx.selected().size(), 2 * WindowRows);
+    ASSERT_GT(expected.announcements.selected().size(), 2 * WindowRows);
 
     Watch watch;
     QTimer timer;
@@ -337,8 +281,8 @@ TEST_P(Soak, longMixedSessionKeepsEveryBoundAndEndsWithTheSelectedLines)
     timer.stop();
 
     EXPECT_TRUE(watch.problem.isEmpty()) << watch.problem.toStdString();
-    EXPECT_EQ(linesOf(*w.kxDXWindow), expected.dx.lines);
-    EXPECT_EQ(linesOf(*w.kxMemoAnnouncements), expected.announcements.lines);
+    EXPECT_EQ(linesOf(*w.kxDXWindow), expected.dx.lines());
+    EXPECT_EQ(linesOf(*w.kxMemoAnnouncements), expected.announcements.lines());
     EXPECT_EQ(w.kxDXWindow->LineCount(), WindowRows);
     EXPECT_EQ(w.kxMemoAnnouncements->LineCount(), WindowRows);
     // The last part ends with a carriage return, which stays gathered.
