@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <fcntl.h>
-#include <poll.h>
 #include <pty.h>
 #include <unistd.h>
 
@@ -37,14 +36,4 @@ bool NodePty::send(const char* bytes, qsizetype count)
         count -= n;
     }
     return true;
-}
-
-void NodePty::drain()
-{
-    pollfd p{m_master, POLLIN, 0};
-    char buffer[256];
-    while (::poll(&p, 1, 0) > 0 && (p.revents & POLLIN)) {
-        if (::read(m_master, buffer, sizeof buffer) <= 0)
-            break;
-    }
 }

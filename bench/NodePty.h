@@ -20,8 +20,6 @@ public:
     // False when the master failed.
     bool send(const char* bytes, qsizetype count);
     bool send(const QByteArray& bytes) { return send(bytes.constData(), bytes.size()); }
-    // Reads and drops whatever the program sent (flow-control bytes).
-    void drain();
 
 private:
     int m_master = -1;
