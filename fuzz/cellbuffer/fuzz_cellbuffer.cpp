@@ -1,12 +1,15 @@
 // Fuzz target for the terminal pane's cell buffer. The input is a flags byte
 // and then bytes written to the buffer; with the flags' low bit set, the byte
 // 0xFE starts a command instead (set the cursor, set the text colour, clear,
-// take the changes). After every step:
+// take the changes). A plain model follows the same rules. After every step:
 // - the cursor is inside the 200 rows of 80 columns;
 // - the rows written count from 1 to 200 and reach the cursor's row;
-// - the cells and colours equal those of a plain model of the same rules;
-// - every row that differs from what it held at the previous takeChanges()
-//   lies in the changed range that takeChanges() gives.
+// - cursor, rows written and text colour equal the model's;
+// - the cells and colours of the cursor's row equal the model's.
+// At every take of the changes the cells and colours of all rows equal the
+// model's, and every row that differs from what it held at the previous
+// takeChanges() lies in the changed range it gives. At the end all rows equal
+// the model's, their bytes read both row by row and cell by cell.
 #include "CellBuffer.h"
 
 #include <algorithm>
@@ -96,14 +99,14 @@ struct Model
     }
 };
 
+// The bytes of row r, read as a whole, and its colours equal the model's.
 bool rowEqual(const CellBuffer& b, const Model& m, int r)
 {
     const Model::Row& row = m.rows[std::size_t(r)];
     if (b.rowBytes(r) != row.bytes)
         return false;
     for (int c = 0; c < Columns; ++c)
-        if (b.colorAt(r, c) != row.colors[std::size_t(c)] ||
-            b.byteAt(r, c) != std::uint8_t(row.bytes[std::size_t(c)]))
+        if (b.colorAt(r, c) != row.colors[std::size_t(c)])
             return false;
     return true;
 }
@@ -117,6 +120,22 @@ void checkState(const CellBuffer& b, const Model& m)
     check(b.cursorRow() == m.row && b.cursorColumn() == m.column);
     check(b.rowsWritten() == m.written);
     check(b.textColor() == m.color);
+    check(rowEqual(b, m, m.row));
+}
+
+void checkAllRows(const CellBuffer& b, const Model& m)
+{
+    for (int r = 0; r < Rows; ++r)
+        check(rowEqual(b, m, r));
+}
+
+// At the end also every byte read cell by cell.
+void checkEnd(const CellBuffer& b, const Model& m)
+{
+    checkAllRows(b, m);
+    for (int r = 0; r < Rows; ++r)
+        for (int c = 0; c < Columns; ++c)
+            check(b.byteAt(r, c) == std::uint8_t(m.rows[std::size_t(r)].bytes[std::size_t(c)]));
 }
 
 std::int32_t int32At(const std::uint8_t* p)
@@ -165,6 +184,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 break;
             }
             case 2: {
+                checkAllRows(buffer, model);
                 const CellBuffer::Changes changes = buffer.takeChanges();
                 for (int r = 0; r < Rows; ++r) {
                     const bool same =
@@ -195,7 +215,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         checkState(buffer, model);
     }
-    for (int r = 0; r < Rows; ++r)
-        check(rowEqual(buffer, model, r));
+    checkEnd(buffer, model);
     return 0;
 }
