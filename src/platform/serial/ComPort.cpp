@@ -2,7 +2,6 @@
 
 #include "ApdErrors.h"
 #include "ComPortNames.h"
-#include "ErrorBox.h"
 #include "QtSerialDevice.h"
 #include "ReceiveSequence.h"
 #include "SerialDevice.h"
@@ -38,6 +37,7 @@ struct TApdComPort::Impl
     // The last bytes came in faster than a gathering takes them.
     bool busy = false;
     DeviceLostEvent onDeviceLost;
+    ErrorSink errorSink;
 };
 
 TApdComPort::TApdComPort(QObject* owner) : TApdComPort(std::make_unique<QtSerialDevice>(), owner) {}
@@ -48,7 +48,8 @@ TApdComPort::TApdComPort(std::unique_ptr<SerialDevice> device, QObject* owner)
     d->device = std::move(device);
     SerialDevice* dev = d->device.get();
 
-    d->receive.setErrorHandler([](const std::exception& error) { ErrorBox::showException(error); });
+    d->receive.setErrorHandler(
+        [this](const std::exception& error) { reportError(d->errorSink, error); });
     d->gather.setSingleShot(true);
     connect(&d->gather, &QTimer::timeout, this, [this] {
         d->device->fetchWaiting();
@@ -94,7 +95,7 @@ TApdComPort::TApdComPort(std::unique_ptr<SerialDevice> device, QObject* owner)
         SetOpen(false);
         if (d->onDeviceLost) {
             const DeviceLostEvent handler = d->onDeviceLost;
-            ErrorBox::guarded([&] { handler(*this, reason); });
+            runGuarded(d->errorSink, [&] { handler(*this, reason); });
         }
     });
 }
@@ -224,6 +225,11 @@ void TApdComPort::SetOnTriggerData(TriggerDataEvent handler)
 void TApdComPort::SetOnDeviceLost(DeviceLostEvent handler)
 {
     d->onDeviceLost = std::move(handler);
+}
+
+void TApdComPort::SetErrorSink(ErrorSink sink)
+{
+    d->errorSink = std::move(sink);
 }
 
 int TApdComPort::AddAvailReceiver(TriggerAvailEvent receiver)

@@ -15,6 +15,7 @@
 // first byte with GetChar; afterwards the port drops as many bytes as the
 // receiver that read the most. No event is raised while one is being handled.
 
+#include "ErrorSink.h"
 #include "PortTypes.h"
 
 #include <QByteArray>
@@ -109,6 +110,10 @@ public:
     void SetOnTriggerData(TriggerDataEvent handler);
     // The device went away while open; the port has closed it already.
     void SetOnDeviceLost(DeviceLostEvent handler);
+
+    // Where an error raised by one of the handlers goes (the rest of the
+    // received bytes are still delivered); the owner's error box, say.
+    void SetErrorSink(ErrorSink sink);
 
     // Further receivers of byte-available events (the terminal pane). The id
     // removes the receiver again.

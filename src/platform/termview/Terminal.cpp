@@ -3,7 +3,6 @@
 #include "ApdErrors.h"
 #include "CellBuffer.h"
 #include "ComPort.h"
-#include "ErrorBox.h"
 #include "Glyphs.h"
 #include "TerminalAccessible.h"
 #include "VirtualKeys.h"
@@ -120,6 +119,7 @@ struct TApdTerminal::Impl
     int topRow = 0;
     int leftColumn = 0;
     KeyDownEvent onKeyDown;
+    ErrorSink errorSink;
 
     // The shaped glyph of each byte in the present font, made when first
     // painted: painting a cell then only places glyphs that are ready.
@@ -365,7 +365,7 @@ struct TApdTerminal::Impl
             for (const char c : bytes)
                 port->PutChar(c);
         } catch (const std::exception& error) {
-            ErrorBox::showException(error);
+            reportError(errorSink, error);
         }
     }
 
@@ -496,6 +496,11 @@ void TApdTerminal::SetOnKeyDown(KeyDownEvent handler)
     d->onKeyDown = std::move(handler);
 }
 
+void TApdTerminal::SetErrorSink(ErrorSink sink)
+{
+    d->errorSink = std::move(sink);
+}
+
 const CellBuffer& TApdTerminal::Buffer() const
 {
     return d->buffer;
@@ -613,7 +618,7 @@ void TApdTerminal::keyPressEvent(QKeyEvent* event)
         try {
             d->onKeyDown(*this, key, event->modifiers());
         } catch (const std::exception& error) {
-            ErrorBox::showException(error);
+            reportError(d->errorSink, error);
             event->accept();
             return;
         }

@@ -3,7 +3,6 @@
 // going away. A failing fake device shows refused writes.
 #include "ComPort.h"
 #include "ApdErrors.h"
-#include "BoxRecorder.h"
 #include "ComPortNames.h"
 #include "FakeDevice.h"
 #include "Pty.h"
@@ -44,6 +43,7 @@ protected:
         ASSERT_TRUE(pty.isValid());
         ComPortNames::setMappings({{1, pty.slavePath()}, {2, "/dev/t16-no-such-device"}});
         port.SetComNumber(1);
+        port.SetErrorSink([this](const std::exception& error) { errors.push_back(error.what()); });
         port.SetOnTriggerAvail([this](TApdComPort& cp, std::uint16_t count) {
             for (int i = 0; i < count; ++i)
                 lineBuffer.append(cp.GetChar());
@@ -59,7 +59,7 @@ protected:
         ComPortNames::setMappings({});
     }
 
-    BoxRecorder boxes;
+    std::vector<std::string> errors; // what reached the error sink
     Pty pty;
     TApdComPort port;
     QByteArray lineBuffer;
@@ -333,7 +333,7 @@ TEST_F(PtyPort, farEndGoingAwayClosesThePortOnceAndDeliversWhatCameBefore)
     EXPECT_EQ(lost.size(), 1u);
     EXPECT_EQ(lines.size(), 1u);
     EXPECT_EQ(lineBuffer, bufferAfterLoss);
-    EXPECT_TRUE(boxes.boxes.empty());
+    EXPECT_TRUE(errors.empty());
     EXPECT_THROW(port.PutChar('x'), ESerialIO);
 }
 
@@ -460,7 +460,7 @@ TEST_F(PtyPort, handlerRunningANestedEventLoopLosesNothingAndKeepsOrder)
     EXPECT_EQ(lines, (std::vector<QByteArray>{"line one", "\rline two", "\rline three"}));
 }
 
-TEST_F(PtyPort, exceptionInAHandlerGoesToTheErrorBoxAndTheRestIsDelivered)
+TEST_F(PtyPort, exceptionInAHandlerGoesToTheErrorSinkAndTheRestIsDelivered)
 {
     port.AddDataTrigger("\r", true);
     port.SetOnTriggerData([&](TApdComPort&, std::uint16_t) {
@@ -472,9 +472,7 @@ TEST_F(PtyPort, exceptionInAHandlerGoesToTheErrorBoxAndTheRestIsDelivered)
     port.SetOpen(true);
     pty.send("one\rtwo\rthree\r");
     QTRY_COMPARE(lines.size(), std::size_t(3));
-    ASSERT_EQ(boxes.boxes.size(), 1u);
-    EXPECT_EQ(boxes.boxes[0].caption, QString("Tarvik 16"));
-    EXPECT_EQ(boxes.boxes[0].text, QString("Unable to insert a line."));
+    EXPECT_EQ(errors, (std::vector<std::string>{"Unable to insert a line"}));
     EXPECT_EQ(lines[2], QByteArray("\rthree"));
 }
 
