@@ -39,7 +39,9 @@ public:
     static constexpr int MaxTriggers = 20;
 
     explicit TApdComPort(QObject* owner = nullptr);
-    // A port on a given device (tests use this for a device that fails on purpose).
+    // A port on a given device, for every path (tests use this for a device
+    // that fails on purpose). Without one, the port opens the kind of device
+    // DeviceFactory gives for its path.
     TApdComPort(std::unique_ptr<SerialDevice> device, QObject* owner = nullptr);
     ~TApdComPort() override;
 
@@ -121,8 +123,8 @@ public:
     void RemoveAvailReceiver(int id);
 
 private:
-    // Stops gathering received bytes and lets the device take in what waits.
-    void endGathering();
+    // Makes device the port's device (the old one is closed and goes).
+    void attachDevice(std::unique_ptr<SerialDevice> device);
     // Moves what the device received into the receive sequence and raises
     // the events for it; gives the number of bytes.
     qsizetype takeReceivedBytes();

@@ -6,7 +6,7 @@
 #include "ComPortNames.h"
 #include "FakeDevice.h"
 #include "Pty.h"
-#include "QtSerialDevice.h"
+#include "TtyDevice.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <functional>
 #include <string>
 #include <vector>
@@ -325,7 +326,7 @@ TEST_F(PtyPort, farEndGoingAwayClosesThePortOnceAndDeliversWhatCameBefore)
     pty.closeMaster();
     QTRY_COMPARE(lost.size(), std::size_t(1));
     EXPECT_FALSE(port.Open());
-    EXPECT_FALSE(lost[0].isEmpty()); // the system's word for what happened
+    EXPECT_EQ(lost[0], QString("the device hung up"));
 
     // Nothing more comes: no second report, no events, no error box.
     const QByteArray bufferAfterLoss = lineBuffer;
@@ -335,6 +336,29 @@ TEST_F(PtyPort, farEndGoingAwayClosesThePortOnceAndDeliversWhatCameBefore)
     EXPECT_EQ(lineBuffer, bufferAfterLoss);
     EXPECT_TRUE(errors.empty());
     EXPECT_THROW(port.PutChar('x'), ESerialIO);
+}
+
+// The reason given for a loss says what happened to the device, not what
+// the last call on it happened to report.
+TEST(DeviceLoss, theReasonSaysWhatHappenedToTheDevice)
+{
+    struct Case
+    {
+        DeviceAtLoss device;
+        const char* reason;
+    } cases[] = {
+        {{false, false, EIO}, "the device was removed"},
+        {{false, false, 0}, "the device was removed"},
+        {{false, false, ENODEV}, "the device was removed"},
+        {{false, true, EIO}, "the device hung up"},
+        {{false, true, 0}, "the device hung up"},
+        {{true, false, EIO}, "the device hung up"},
+        {{true, true, 0}, "the device hung up"},
+        {{false, true, EBADF}, "Bad file descriptor"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(deviceLossReason(c.device), QString(c.reason))
+            << c.device.pseudoTerminal << c.device.nodeRemains << c.device.error;
 }
 
 // A held device leaves what arrives with the system, says nothing, and takes
@@ -349,7 +373,7 @@ protected:
     }
 
     Pty pty;
-    QtSerialDevice device;
+    TtyDevice device;
 };
 
 TEST_F(HeldDevice, keepsBytesWithTheSystemUntilReleased)
