@@ -332,7 +332,7 @@ void TComPortOptions::showSelectedDevice()
     DeviceLabel->setText(device);
 }
 
-void TComPortOptions::SetRunner(Runner r)
+void TComPortOptions::SetTestHook(Runner r)
 {
     runner() = std::move(r);
 }

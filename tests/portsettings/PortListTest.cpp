@@ -2,6 +2,7 @@
 #include "ComPort.h"
 #include "PortTestSupport.h"
 #include "Pty.h"
+#include "TestHook.h"
 
 #include <QSerialPort>
 #include <QTimer>
@@ -37,12 +38,11 @@ TEST(PortList, portNumberZeroIsAbsentWithoutAProbe)
     ASSERT_TRUE(pty.isValid());
     const PortMapping mapping({{0, pty.slavePath()}});
     int probes = 0;
-    TDeviceSelectionForm::SetProbe([&probes](const QString&) {
+    const TestHook probe(&TDeviceSelectionForm::SetTestHook, [&probes](const QString&) {
         ++probes;
         return ProbeResult::Opened;
     });
     EXPECT_FALSE(TDeviceSelectionForm::IsPortPresent(0));
-    TDeviceSelectionForm::SetProbe({});
     EXPECT_EQ(probes, 0);
 }
 
@@ -108,10 +108,10 @@ TEST(PortList, busyAndOpenedProbesArePresentOthersAbsent)
     } cases[] = {
         {ProbeResult::Opened, true}, {ProbeResult::Busy, true}, {ProbeResult::Failed, false}};
     for (const Case& c : cases) {
-        TDeviceSelectionForm::SetProbe([&c](const QString&) { return c.probe; });
+        const TestHook probe(&TDeviceSelectionForm::SetTestHook,
+                             [&c](const QString&) { return c.probe; });
         EXPECT_EQ(TDeviceSelectionForm::IsPortPresent(5), c.present) << int(c.probe);
     }
-    TDeviceSelectionForm::SetProbe({});
 }
 
 TEST(PortEntry, readsBackThePortNumber)
