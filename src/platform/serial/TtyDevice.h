@@ -5,14 +5,17 @@
 // file (QLockFile, in the lock directory other Qt programs use; the locks
 // other programs write in the older forms are honoured, see DeviceLock).
 //
-// Why not QSerialPort: holding the device (leaving what trickles in with the
-// system until a gathering ends, without a wake-up for each piece) needs the
-// read notifier switched off. QSerialPort keeps its notifier to itself, and
-// its public means of stopping (a read buffer of one byte) still wakes the
-// program once per piece and reads it; at 115200 baud that costs about as
-// much again as the work on the lines. With a notifier of our own the hold
-// is one call, and nothing depends on another library's insides. (The
-// figures of both are in the README's Performance section.)
+// Why not QSerialPort: both ways meet the goal of at most 1 % of a core at
+// 115200 baud (the receive benchmark, GUI thread over line time: QSerialPort
+// through its public interface only, holding the device with a read buffer
+// of one byte, 0.74 to 0.88 %; this device 0.65 to 0.73 %). This one is kept
+// because the program then sees the device's own results: the read that
+// failed and why (so a lost device is reported as hung up or removed, not
+// with an error left over from an earlier call, and once, not in a loop of
+// error reports), the lock files of other programs in every form they are
+// written in, and a hold that is one switch of our own notifier, with no
+// wake-up left to find a full buffer. Nothing depends on another library's
+// insides.
 
 #include "SerialDevice.h"
 
