@@ -46,7 +46,9 @@ void TApdComPort::attachDevice(std::unique_ptr<SerialDevice> device)
         d->gathering->setDevice(nullptr);
         d->device->disconnect(this);
         d->device->close();
-        d->device.release()->deleteLater();
+        SerialDevice* old = d->device.release();
+        old->setParent(this); // goes with the port at the latest
+        old->deleteLater();
     }
     d->device = std::move(device);
     SerialDevice* dev = d->device.get();
@@ -109,7 +111,9 @@ void TApdComPort::SetOpen(bool open)
     d->gathering->reset();
     if (!d->fixedDevice) {
         std::unique_ptr<SerialDevice> kind = DeviceFactory::forPath(path);
-        if (typeid(*kind) != typeid(*d->device))
+        const SerialDevice& wanted = *kind;
+        const SerialDevice& present = *d->device;
+        if (typeid(wanted) != typeid(present))
             attachDevice(std::move(kind));
     }
     d->device->open(path, m_settings); // throws; the device is closed then

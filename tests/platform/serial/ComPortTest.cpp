@@ -4,6 +4,7 @@
 #include "ComPort.h"
 #include "ApdErrors.h"
 #include "ComPortNames.h"
+#include "DeviceFactory.h"
 #include "FakeDevice.h"
 #include "Pty.h"
 #include "TtyDevice.h"
@@ -340,6 +341,36 @@ TEST_F(PtyPort, farEndGoingAwayClosesThePortOnceAndDeliversWhatCameBefore)
 
 // The reason given for a loss says what happened to the device, not what
 // the last call on it happened to report.
+// A transport plugs in as a kind of device for the paths it serves: a port
+// opens that kind for such a path and the terminal device for every other.
+TEST_F(PtyPort, aRegisteredKindOfDeviceServesItsPaths)
+{
+    FakeDevice* made = nullptr;
+    DeviceFactory::registerKind("test:", [&made] {
+        auto device = std::make_unique<FakeDevice>();
+        made = device.get();
+        return device;
+    });
+    ComPortNames::setMappings({{1, "test:node"}, {2, pty.slavePath()}});
+    port.AddDataTrigger("\r", true);
+    port.SetOpen(true);
+    ASSERT_NE(made, nullptr);
+    EXPECT_TRUE(made->isOpen());
+    made->receive("DX de Q1ABC: 14025.0 Q2XYZ\r");
+    QTRY_COMPARE(lines.size(), std::size_t(1));
+    EXPECT_EQ(lines[0], QByteArray("DX de Q1ABC: 14025.0 Q2XYZ"));
+    port.PutChar('k');
+    EXPECT_EQ(made->written, QByteArray("k"));
+
+    // The next open of another path goes to the pty again.
+    port.SetOpen(false);
+    port.SetComNumber(2);
+    port.SetOpen(true);
+    port.PutChar('x');
+    EXPECT_EQ(pty.receive(5000, 1), QByteArray("x"));
+    DeviceFactory::registerKind("test:", {});
+}
+
 TEST(DeviceLoss, theReasonSaysWhatHappenedToTheDevice)
 {
     struct Case
