@@ -5,6 +5,7 @@
 #include "ComPort.h"
 #include "ComPortNames.h"
 #include "ForeignLock.h"
+#include "Kxmemo16.h"
 #include "Pty.h"
 #include "Terminal.h"
 
@@ -67,6 +68,23 @@ TEST_F(Monitoring, monitorOpensThePortAndShowsMonitoringOn)
     w.Monitor1->trigger();
     EXPECT_FALSE(w.ApdComPort1->Open());
     EXPECT_EQ(w.StatusLabel->text(), "Monitoring OFF");
+}
+
+// The window hands its error box to the port: a line a window cannot take
+// shows the box, and the port stays open and goes on delivering.
+TEST_F(Monitoring, anErrorOfALineEventShowsTheErrorBoxAndThePortGoesOn)
+{
+    TTarvik16main& w = *window;
+    w.kxDXWindow->SetTextStoreLimit(0);
+    w.Monitor1->trigger();
+    pty.send("DX de Q1ABC: 14025.0 Q2XYZ\r");
+    QTRY_COMPARE(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].caption, "Tarvik 16");
+    EXPECT_EQ(boxes.boxes[0].text, "Unable to insert a line.");
+    EXPECT_EQ(boxes.boxes[0].icon, QMessageBox::Critical);
+    EXPECT_TRUE(w.ApdComPort1->Open());
+    pty.send("next\r");
+    QTRY_COMPARE(lineEvents.size(), 2u);
 }
 
 TEST_F(Monitoring, bytesInOnePieceOrInPiecesGiveTheSameLinesAtTheLineEvents)
