@@ -1,5 +1,6 @@
 #include "AdTSel.h"
 #include "ComPort.h"
+#include "ForeignLock.h"
 #include "PortTestSupport.h"
 #include "Pty.h"
 #include "TestHook.h"
@@ -8,6 +9,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -30,6 +32,27 @@ TEST(PortList, listsPresentPortsInOrderAndNothingElse)
     ASSERT_TRUE(com1.isValid() && com3.isValid());
     const PortMapping mapping({{3, com3.slavePath()}, {1, com1.slavePath()}});
     EXPECT_EQ(listedPorts(), QStringList({"Direct to COM1", "Direct to COM3"}));
+}
+
+// A port another program has locked, in any form of lock file, is listed as
+// present, and listing leaves that program's lock alone; a stale lock does
+// not hide a free port.
+TEST(PortList, portsLockedByOtherProgramsAreListedAndTheirLocksKept)
+{
+    const qint64 ended = endedPid();
+    ASSERT_GT(ended, 0);
+    for (const LockForm form :
+         {LockForm::AsciiPid, LockForm::AsciiPidAndName, LockForm::BinaryPid, LockForm::QtForm}) {
+        Pty held, stale;
+        ASSERT_TRUE(held.isValid() && stale.isValid());
+        const PortMapping mapping({{1, held.slavePath()}, {2, stale.slavePath()}});
+        const QByteArray text = lockText(form, ::getpid());
+        ForeignLock live(held.slavePath(), text);
+        ForeignLock gone(stale.slavePath(), lockText(form, ended));
+        ASSERT_TRUE(live.written() && gone.written());
+        EXPECT_EQ(listedPorts(), QStringList({"Direct to COM1", "Direct to COM2"})) << int(form);
+        EXPECT_EQ(live.contents(), text) << int(form);
+    }
 }
 
 TEST(PortList, portNumberZeroIsAbsentWithoutAProbe)

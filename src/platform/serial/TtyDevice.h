@@ -8,7 +8,7 @@
 // Why not QSerialPort: both ways meet the goal of at most 1 % of a core at
 // 115200 baud (the receive benchmark, GUI thread over line time: QSerialPort
 // through its public interface only, holding the device with a read buffer
-// of one byte, 0.74 to 0.88 %; this device 0.65 to 0.73 %). This one is kept
+// of one byte, 0.74 to 0.88 %; this device 0.60 to 0.73 %). This one is kept
 // because the program then sees the device's own results: the read that
 // failed and why (so a lost device is reported as hung up or removed, not
 // with an error left over from an earlier call, and once, not in a loop of
