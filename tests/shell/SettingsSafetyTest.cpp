@@ -4,6 +4,7 @@
 
 #include "ComPort.h"
 #include "SmallFileSystem.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,14 +17,6 @@
 #include <sys/sysmacros.h>
 
 namespace {
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return "<unreadable>";
-    return f.readAll();
-}
 
 // The operator's file: the program's entries, comments and a section of
 // another program's, some six kilobytes.

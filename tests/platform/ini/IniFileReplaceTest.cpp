@@ -2,7 +2,9 @@
 // over a FIFO or a device, links and modes kept, leftovers of killed writes
 // removed.
 #include "IniFile.h"
+#include "IniWriteError.h"
 #include "SmallFileSystem.h"
+#include "TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -28,31 +30,6 @@
 namespace {
 
 const char* const failure = "Unable to write to Tarvik16.ini";
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return "<unreadable>";
-    return f.readAll();
-}
-
-void putFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(f.write(bytes), bytes.size());
-}
-
-template <typename Write> std::optional<std::string> writeError(Write write)
-{
-    try {
-        write();
-    } catch (const EIniFileError& e) {
-        return std::string(e.what());
-    }
-    return std::nullopt;
-}
 
 QStringList folderEntries(const QString& path)
 {
