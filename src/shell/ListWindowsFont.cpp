@@ -12,7 +12,8 @@ namespace {
 const QString section = QStringLiteral("List Windows");
 const QString faceKey = QStringLiteral("Font");
 const QString sizeKey = QStringLiteral("Size");
-// Sizes the windows can still show a few lines of.
+// Sizes the windows can still show a few lines of; a size of 0 or less in
+// the file leaves the form's.
 constexpr int smallestPixels = 6;
 constexpr int largestPixels = 72;
 
@@ -58,7 +59,9 @@ void ListWindowsFont::Load(const TIniFile& ini)
     const QByteArray face = ini.ReadString(section, faceKey, {}).trimmed();
     if (!face.isEmpty())
         font.setFamily(QString::fromUtf8(face));
-    font.setPixelSize(ini.ReadInteger(section, sizeKey, formFont().pixelSize()));
+    const int pixels = ini.ReadInteger(section, sizeKey, 0);
+    if (pixels > 0)
+        font.setPixelSize(pixels);
     apply(font);
     m_chosen = true;
 }
