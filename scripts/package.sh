@@ -25,7 +25,7 @@ else
   tar --exclude=./build --exclude=./.git -cf - . | tar -xf - -C "$src"
 fi
 
-(cd "$src" && DEB_BUILD_OPTIONS="parallel=$(nproc) ${DEB_BUILD_OPTIONS:-}" \
+(cd "$src" && DEB_BUILD_OPTIONS="parallel=${T16_JOBS:-$(nproc)} ${DEB_BUILD_OPTIONS:-}" \
   dpkg-buildpackage -b -us -uc) > "$out/build.log" 2>&1 || {
   tail -n 40 "$out/build.log" >&2
   echo "The package did not build; see $out/build.log" >&2

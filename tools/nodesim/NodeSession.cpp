@@ -187,6 +187,30 @@ double SessionPacer::msUntilNext(double nowMs) const
     return std::max(0.0, due - nowMs);
 }
 
+char SessionPacer::peek() const
+{
+    std::size_t step = m_step;
+    qsizetype offset = m_offset;
+    for (std::size_t seen = 0; seen <= m_steps.size(); ++seen) {
+        if (step >= m_steps.size()) {
+            if (!m_loop)
+                return 0;
+            step = 0;
+            offset = 0;
+        }
+        if (offset < m_steps[step].bytes.size())
+            return m_steps[step].bytes.at(offset);
+        ++step;
+        offset = 0;
+    }
+    return 0;
+}
+
+bool betweenLines(char last, char next)
+{
+    return last == 0 || next == 0 || last == '\n' || (last == '\r' && next != '\n');
+}
+
 QByteArray nodeEcho(const QByteArray& typed)
 {
     QByteArray out;
@@ -297,8 +321,9 @@ QByteArray spotLine(const QByteArray& spotter, double kHz, const QByteArray& cal
     QByteArray line = "DX de " + spotter + ":";
     const QByteArray frequency = QByteArray::number(kHz, 'f', 1);
     line.append(QByteArray(std::max(1, 24 - int(line.size()) - int(frequency.size())), ' '));
-    line += frequency + "  " + padded(call, 13) + padded(comment.left(30), 30) + " " + hhmm(utc) +
-            "Z\r\n";
+    const QByteArray remark = comment.left(30);
+    line += frequency + "  " + padded(call, 13) + padded(remark, 20) +
+            (remark.size() >= 20 ? " " : "") + hhmm(utc) + "Z\r\n";
     return line;
 }
 

@@ -51,6 +51,8 @@ public:
     // -1 when the session is over or held.
     double msUntilNext(double nowMs) const;
     bool finished() const;
+    // The next byte the session will send, due or not; 0 when there is none.
+    char peek() const;
 
     // The node obeys the pause (XOFF) and resume (XON) bytes it receives.
     void hold(bool held, double nowMs);
@@ -83,6 +85,12 @@ private:
 // Everything else is played as it was.
 std::vector<SessionStep> freshSpots(const std::vector<SessionStep>& firstPass, int pass,
                                     const QTime& utc);
+
+// Whether a session that last sent `last` and sends `next` after it is
+// between two lines: after a line feed, or after a carriage return that no
+// line feed follows. Nothing sent yet, or nothing more to send (next 0),
+// counts as between lines.
+bool betweenLines(char last, char next);
 
 // A DX spot line as a node sends it, ended by CR LF:
 // "DX de Q1ABC:     14025.0  Q2XYZ        up 2                1234Z".

@@ -136,6 +136,8 @@ int main(int argc, char** argv)
     });
     NodeSim::NodeCommands commands; // answers sh/dx, sh/ann, sh/wwv, help, bye
     bool pausedByOperator = false;
+    QByteArray replies; // echo and answers, waiting for the end of a session line
+    char lastSent = 0;  // the last session byte sent
 
     std::FILE* log = stderr;
     if (parser.isSet(logOption)) {
@@ -169,8 +171,19 @@ int main(int argc, char** argv)
     while (!stopRequested) {
         const double now = double(clock.nsecsElapsed()) / 1e6;
         if (pending.isEmpty()) {
-            pending = pacer.take(now, 4096);
-            commands.sent(pending, QDateTime::currentDateTimeUtc());
+            if (!replies.isEmpty() && NodeSim::betweenLines(lastSent, pacer.peek())) {
+                // The echo and the answers go out between two lines of the
+                // session; after bye the session stands still until the
+                // operator connects again.
+                pending.swap(replies);
+                pacer.hold(pausedByOperator || commands.disconnected(), now);
+            } else {
+                // While replies wait, the session goes on to the end of its line.
+                pending = pacer.take(now, replies.isEmpty() ? 4096 : 1);
+                if (!pending.isEmpty())
+                    lastSent = pending.back();
+                commands.sent(pending, QDateTime::currentDateTimeUtc());
+            }
         }
         if (!pending.isEmpty()) {
             const ssize_t n = ::write(master, pending.constData(), size_t(pending.size()));
@@ -212,12 +225,9 @@ int main(int argc, char** argv)
                     else if (c == '\x11')
                         pausedByOperator = false;
                 }
-                // The echo and the answers go out ahead of session bytes not
-                // taken yet; after bye the session stands still until the
-                // operator connects again.
-                pending.append(NodeSim::nodeEcho(typed));
-                pending.append(commands.typed(typed, QDateTime::currentDateTimeUtc()));
                 pacer.hold(pausedByOperator || commands.disconnected(), at);
+                replies.append(NodeSim::nodeEcho(typed));
+                replies.append(commands.typed(typed, QDateTime::currentDateTimeUtc()));
             }
         }
     }

@@ -177,4 +177,27 @@ TEST(FreshSpots, loopingPacerPlaysTheNextPassAfterTheFirst)
     EXPECT_EQ(pacer.take(0, 18), "one\rpass 1\rpass 2\r");
 }
 
+// Answers go out between two lines of the session, never inside one.
+TEST(NodeCommands, answersWaitForTheEndOfTheSessionsLine)
+{
+    struct Case
+    {
+        char last, next;
+        bool between;
+    };
+    const Case cases[] = {
+        {0, 'D', true},     {'\n', 'D', true},  {'\r', 'D', true}, {'\r', '\n', false},
+        {'x', 'y', false},  {'x', '\r', false}, {'x', 0, true},    {'\r', 0, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(betweenLines(c.last, c.next), c.between) << int(c.last) << " " << int(c.next);
+
+    SessionPacer pacer({{"ab\r\n", 0}, {"cd\r", 0}}, 0, true);
+    EXPECT_EQ(pacer.peek(), 'a');
+    EXPECT_EQ(pacer.take(0, 3), "ab\r");
+    EXPECT_EQ(pacer.peek(), '\n');
+    EXPECT_EQ(pacer.take(0, 4), "\ncd\r");
+    EXPECT_EQ(pacer.peek(), 'a'); // the loop starts over
+}
+
 } // namespace
