@@ -19,9 +19,6 @@ foreach(path ${expected})
     message(FATAL_ERROR "not installed: ${path}")
   endif()
 endforeach()
-if(NOT IS_EXECUTABLE ${PREFIX}/bin/tarvik16)
-  message(FATAL_ERROR "bin/tarvik16 is not executable")
-endif()
 # The program that was installed runs.
 execute_process(COMMAND ${PREFIX}/bin/tarvik16 --version
                 RESULT_VARIABLE result OUTPUT_VARIABLE version)
