@@ -2,6 +2,7 @@
 
 #include "IniFile.h"
 
+#include <QAbstractScrollArea>
 #include <QFontInfo>
 #include <QWidget>
 
@@ -41,8 +42,15 @@ void ListWindowsFont::apply(const QFont& font)
         pixels = QFontInfo(font).pixelSize();
     shown.setPixelSize(std::clamp(pixels, smallestPixels, largestPixels));
     m_font = shown;
-    for (QWidget* w : m_windows)
+    // A font larger than the form's may push the ends of the lines out of
+    // the window: it can then be scrolled sideways.
+    const bool larger = shown.pixelSize() > formFont().pixelSize();
+    for (QWidget* w : m_windows) {
         w->setFont(shown);
+        if (auto* area = qobject_cast<QAbstractScrollArea*>(w))
+            area->setHorizontalScrollBarPolicy(larger ? Qt::ScrollBarAsNeeded
+                                                      : Qt::ScrollBarAlwaysOff);
+    }
 }
 
 void ListWindowsFont::SetFont(const QFont& font)

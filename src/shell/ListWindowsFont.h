@@ -26,7 +26,8 @@ public:
 
     QFont Font() const { return m_font; }
     // Shows the font in both windows. A size in points is kept as the pixels
-    // it comes to on this screen.
+    // it comes to on this screen. With a font larger than the form's, a
+    // window whose lines no longer fit can be scrolled sideways.
     void SetFont(const QFont& font);
 
     void Load(const TIniFile& ini);

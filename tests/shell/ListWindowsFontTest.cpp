@@ -8,6 +8,8 @@
 #include "Terminal.h"
 
 #include <QAction>
+#include <QScrollBar>
+#include <QTest>
 #include <QComboBox>
 #include <QFontInfo>
 
@@ -53,6 +55,11 @@ TEST_F(ListWindowsFontTest, chosenSizeReachesBothListsWhichKeepTheirColours)
     EXPECT_EQ(w.kxDXWindow->palette().color(QPalette::Text), QColor(0xFF, 0x00, 0x00));
     EXPECT_EQ(w.kxMemoAnnouncements->palette().color(QPalette::Text), QColor(0x00, 0x00, 0x80));
     EXPECT_EQ(w.ApdTerminal1->Font().font, paneFont);
+    // A spot line no longer fits the DX window's width: it scrolls sideways.
+    w.show();
+    w.kxDXWindow->SetDXLine(ShortString(
+        "DX de Q1ABC:     14025.0  Q2XYZ        up 2 and a long comment here      1234Z"));
+    QTRY_VERIFY(w.kxDXWindow->horizontalScrollBar()->isVisible());
     w.close();
 
     window.reset();
@@ -67,6 +74,7 @@ TEST_F(ListWindowsFontTest, cancelKeepsTheFontAndWritesNoSection)
     answerDialog(courier(20), false);
     w.ListFont1->trigger();
     EXPECT_EQ(QFontInfo(w.kxDXWindow->font()).pixelSize(), 11);
+    EXPECT_EQ(w.kxDXWindow->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     w.close();
     EXPECT_FALSE(settingsOnDisk().contains("[List Windows]"));
 }
