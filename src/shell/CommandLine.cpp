@@ -7,9 +7,10 @@ namespace {
 // The options the Qt application object takes out of the command line
 // itself; the program leaves them to it.
 constexpr std::array qtOptionsWithValue = {
-    "platform", "platformpluginpath", "platformtheme", "plugin",  "qwindowgeometry",
-    "qwindowicon", "qwindowtitle",   "session",       "display", "geometry",
-    "name",     "title",             "style",         "stylesheet",
+    "platform",        "platformpluginpath", "platformtheme", "plugin",
+    "qwindowgeometry", "qwindowicon",        "qwindowtitle",  "session",
+    "display",         "geometry",           "name",          "title",
+    "style",           "stylesheet",
 };
 constexpr std::array qtFlags = {
     "reverse", "nograb", "dograb", "sync", "widgetcount", "testability",
@@ -70,7 +71,8 @@ CommandLine CommandLine::parse(const QStringList& arguments)
         } else if (isOneOf(name, qtOptionsWithValue)) {
             if (!takeValue())
                 return fail(QStringLiteral("option '%1' needs a value").arg(argument));
-        } else if ((isOneOf(name, qtFlags) && !hasValue) || name == QLatin1String("qmljsdebugger")) {
+        } else if ((isOneOf(name, qtFlags) && !hasValue) ||
+                   name == QLatin1String("qmljsdebugger")) {
             // Qt's own, without a value (the QML debugger's comes after '=').
         } else {
             return fail(QStringLiteral("unknown option '%1'").arg(argument));

@@ -15,8 +15,7 @@
 class CommandLine
 {
 public:
-    enum class Action
-    {
+    enum class Action {
         Run,     // start the program
         Help,    // print usage() to stdout, exit 0
         Version, // print versionText() to stdout, exit 0

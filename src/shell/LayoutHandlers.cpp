@@ -13,8 +13,8 @@
 
 void TTarvik16main::buildLayoutChoices()
 {
-    Layout = new GrowingLayout(centralWidget(), Panel1,
-                               {kxDXWindow, kxMemoAnnouncements, ApdTerminal1});
+    Layout =
+        new GrowingLayout(centralWidget(), Panel1, {kxDXWindow, kxMemoAnnouncements, ApdTerminal1});
     ListFonts = std::make_unique<ListWindowsFont>(QList<QWidget*>{kxDXWindow, kxMemoAnnouncements});
 
     // The lists keep their own colours: this font dialog offers none.

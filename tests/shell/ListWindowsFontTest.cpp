@@ -8,10 +8,10 @@
 #include "Terminal.h"
 
 #include <QAction>
-#include <QScrollBar>
-#include <QTest>
 #include <QComboBox>
 #include <QFontInfo>
+#include <QScrollBar>
+#include <QTest>
 
 namespace {
 
@@ -86,7 +86,8 @@ struct StoredFontCase
     int pixels;
 };
 
-class StoredListFont : public ListWindowsFontTest, public ::testing::WithParamInterface<StoredFontCase>
+class StoredListFont : public ListWindowsFontTest,
+                       public ::testing::WithParamInterface<StoredFontCase>
 {
 };
 

@@ -252,10 +252,10 @@ namespace {
 
 const QRegularExpression spotPattern(
     QStringLiteral(R"(^DX de ([^:\s]+):\s+(\d+(?:\.\d+)?)\s+(\S+)\s*(.*?)\s*(\d{4})Z)"));
-const QRegularExpression announcementPattern(
-    QStringLiteral(R"(^To (ALL|LOCAL) de ([^:\s]+):\s*(.*)$)"));
-const QRegularExpression bulletinPattern(QStringLiteral(
-    R"(^WWV de (\S+)\s*<(\d+)Z?>\s*:\s*SFI=(\d+),\s*A=(\d+),\s*K=(\d+),\s*(.*)$)"));
+const QRegularExpression
+    announcementPattern(QStringLiteral(R"(^To (ALL|LOCAL) de ([^:\s]+):\s*(.*)$)"));
+const QRegularExpression bulletinPattern(
+    QStringLiteral(R"(^WWV de (\S+)\s*<(\d+)Z?>\s*:\s*SFI=(\d+),\s*A=(\d+),\s*K=(\d+),\s*(.*)$)"));
 
 QByteArray latin1(const QString& text)
 {
@@ -342,8 +342,8 @@ std::vector<SessionStep> freshSpots(const std::vector<SessionStep>& firstPass, i
         const int n = pass * 1000 + spotIndex++;
         // A new frequency up to 24.9 kHz above the old one: the same band.
         const double kHz = match.captured(2).toDouble() + 0.1 * (1 + (n * 37) % 249);
-        step.bytes = spotLine(latin1(match.captured(1)), kHz, freshCall(n),
-                              latin1(match.captured(4)), utc);
+        step.bytes =
+            spotLine(latin1(match.captured(1)), kHz, freshCall(n), latin1(match.captured(4)), utc);
     }
     return steps;
 }
@@ -379,8 +379,8 @@ void NodeCommands::learn(const QByteArray& line, const QDateTime& nowUtc)
             m_announcements.erase(m_announcements.begin());
     } else if (const auto w = bulletinPattern.match(text); w.hasMatch()) {
         m_bulletins.push_back({latin1(w.captured(1)), w.captured(2).toInt(), latin1(w.captured(3)),
-                               latin1(w.captured(4)), latin1(w.captured(5)),
-                               latin1(w.captured(6)), nowUtc});
+                               latin1(w.captured(4)), latin1(w.captured(5)), latin1(w.captured(6)),
+                               nowUtc});
         if (m_bulletins.size() > kept)
             m_bulletins.erase(m_bulletins.begin());
     }

@@ -127,7 +127,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "nodesim: cannot read %s\n", qPrintable(sessionPath));
         return 2;
     }
-    const std::vector<NodeSim::SessionStep> firstPass = NodeSim::parseSession(sessionFile.readAll());
+    const std::vector<NodeSim::SessionStep> firstPass =
+        NodeSim::parseSession(sessionFile.readAll());
     NodeSim::SessionPacer pacer(firstPass, parser.isSet(fastOption) ? 0 : baud,
                                 parser.isSet(loopOption));
     // Each pass after the first brings fresh spots, so the DX window keeps moving.

@@ -89,10 +89,15 @@ const CommandCase commandCases[] = {
       "22-Dec-2025   15   150  10   3 Minor w/G1 -> No Storms                <Q0WWV>\r",
       "22-Dec-2025   12   152   8   2 No Storms -> No Storms                 <Q0WWV>\r"},
      4},
-    {"help", "help\r", {"Commands of this node:\r", "  sh/dx [n]   the last n DX spots, newest first (10)\r"}, 7},
+    {"help",
+     "help\r",
+     {"Commands of this node:\r", "  sh/dx [n]   the last n DX spots, newest first (10)\r"},
+     7},
     {"backspaceEdits", "sh/dz\bx 1\r", {" 18075.0  Q9FFF       "}, 2},
-    {"unknownCommand", "set/beep\r",
-     {"Sorry, 'set/beep' is not a command I know. Type help for a list.\r"}, 2},
+    {"unknownCommand",
+     "set/beep\r",
+     {"Sorry, 'set/beep' is not a command I know. Type help for a list.\r"},
+     2},
     {"emptyLineGivesThePrompt", "\r", {}, 1},
 };
 
@@ -186,8 +191,8 @@ TEST(NodeCommands, answersWaitForTheEndOfTheSessionsLine)
         bool between;
     };
     const Case cases[] = {
-        {0, 'D', true},     {'\n', 'D', true},  {'\r', 'D', true}, {'\r', '\n', false},
-        {'x', 'y', false},  {'x', '\r', false}, {'x', 0, true},    {'\r', 0, true},
+        {0, 'D', true},    {'\n', 'D', true},  {'\r', 'D', true}, {'\r', '\n', false},
+        {'x', 'y', false}, {'x', '\r', false}, {'x', 0, true},    {'\r', 0, true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(betweenLines(c.last, c.next), c.between) << int(c.last) << " " << int(c.next);
