@@ -1,6 +1,7 @@
 #include "GrowingLayout.h"
 
 #include "IniFile.h"
+#include "Terminal.h"
 
 #include <QEvent>
 #include <QSplitter>
@@ -51,6 +52,9 @@ void GrowingLayout::SetOn(bool on)
             QWidget* w = m_windows[i];
             w->setParent(m_client);
             w->setGeometry(m_formGeometry[i]);
+            // The pane cuts its box down to whole cells of its present font.
+            if (auto* pane = qobject_cast<TApdTerminal*>(w))
+                pane->SetFont(pane->Font());
             w->show();
         }
         m_statusBar->raise();

@@ -4,6 +4,7 @@
 // the splitter positions come back at the next start.
 #include "MainWindowFixture.h"
 
+#include "FontDialog.h"
 #include "GrowingLayout.h"
 #include "Kxmemo16.h"
 #include "Terminal.h"
@@ -151,6 +152,31 @@ TEST_F(GrowingLayoutTest, draggedSplitterPositionsComeBackAfterARestart)
     EXPECT_TRUE(again.GrowingLayout1->isChecked());
     QTRY_COMPARE(again.size(), QSize(780, 580));
     QTRY_COMPARE(again.Layout->Splitter()->sizes(), dragged);
+}
+
+// A new terminal font leaves the pane its whole share of the window.
+TEST_F(GrowingLayoutTest, paneKeepsItsShareAfterANewTerminalFont)
+{
+    TTarvik16main& w = startShown(true);
+    resizeTo(w, {1000, 800});
+    const QRect before = w.ApdTerminal1->geometry();
+    QFont larger(QStringLiteral("Courier New"));
+    larger.setPixelSize(19);
+    TFontDialog::setResponder([larger](TFontDialog& dialog) {
+        dialog.SetFont({larger, QColor(Qt::yellow)});
+        return true;
+    });
+    w.Font1->trigger();
+    TFontDialog::setResponder({});
+    QTRY_COMPARE(w.ApdTerminal1->geometry(), before);
+    const QSize cell = w.ApdTerminal1->CellSize();
+    EXPECT_EQ(w.ApdTerminal1->ShownRows(), w.ApdTerminal1->viewport()->height() / cell.height());
+
+    // Back in the form's place, the pane holds whole cells of the new font.
+    w.GrowingLayout1->trigger();
+    EXPECT_EQ(w.ApdTerminal1->pos(), QPoint(8, 272));
+    EXPECT_EQ(w.ApdTerminal1->height() % cell.height(), 0);
+    EXPECT_EQ(w.ApdTerminal1->width() % cell.width(), 0);
 }
 
 TEST_F(GrowingLayoutTest, turningItOffPutsTheWindowsBackInTheFormsPlaces)
