@@ -9,6 +9,7 @@ packages=(
   clang-14 libclang-rt-14-dev
   fonts-liberation
   xvfb xauth
+  debhelper dpkg-dev lintian desktop-file-utils appstream
 )
 
 missing=()

@@ -36,4 +36,4 @@ awk -v dev="$slave" '
 ' "$ini" > "$ini.new" && mv "$ini.new" "$ini"
 
 echo "Simulated node on $slave (COM1). Choose Monitor to start; what you type goes to the node."
-XDG_CONFIG_HOME="$PWD/$demo/config" ./build/release/src/shell/tarvik16
+XDG_CONFIG_HOME="$PWD/$demo/config" ./build/release/src/shell/tarvik16 --demo

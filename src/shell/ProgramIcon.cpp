@@ -5,12 +5,14 @@
 
 // A lattice mast on a green hill sending waves into a navy sky, in colours of
 // the 16-colour palette.
-QPixmap programIconPixmap()
+QImage programIconImage(int size)
 {
-    QPixmap pixmap(32, 32);
-    pixmap.fill(QColor(0x00, 0x00, 0x80)); // navy sky
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing, false);
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(QColor(0x00, 0x00, 0x80)); // navy sky
+    QPainter p(&image);
+    // The drawing is made on a grid of 32 x 32; larger sizes are smoothed.
+    p.setRenderHint(QPainter::Antialiasing, size > 32);
+    p.scale(size / 32.0, size / 32.0);
 
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0x00, 0x80, 0x00)); // green hill
@@ -36,5 +38,10 @@ QPixmap programIconPixmap()
         p.drawArc(arc, 110 * 16, 50 * 16);
     }
     p.end();
-    return pixmap;
+    return image;
+}
+
+QPixmap programIconPixmap()
+{
+    return QPixmap::fromImage(programIconImage(32));
 }

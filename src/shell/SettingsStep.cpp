@@ -2,8 +2,11 @@
 // created, written once when it closes, in the order of this table.
 #include "ComPort.h"
 #include "ComPortNames.h"
+#include "GrowingLayout.h"
 #include "IniFile.h"
+#include "ListWindowsFont.h"
 #include "NumberText.h"
+#include "SettingsLocation.h"
 #include "Trvmain.h"
 #include "WindowPlacement.h"
 
@@ -16,7 +19,7 @@ const QString userTriggerKey = QStringLiteral("User Trigger String");
 
 TIniFile settingsFile()
 {
-    return TIniFile(TIniFile::settingsFilePath(), QString::fromLatin1(TIniFile::SettingsFileName));
+    return TIniFile(SettingsLocation::path(), SettingsLocation::shownName());
 }
 
 // The section "Ports" says which device each COM number is; the program
@@ -68,6 +71,9 @@ void TTarvik16main::LoadSettings()
         ini.ReadString(userOptionsSection, userTriggerKey, QByteArrayLiteral("Q9XQZ de"));
 
     loadPortMappings(ini);
+    Layout->Load(ini);
+    GrowingLayout1->setChecked(Layout->On());
+    ListFonts->Load(ini);
 }
 
 void TTarvik16main::SaveSettings()
@@ -88,4 +94,6 @@ void TTarvik16main::SaveSettings()
     writeInt(screenSection, "Top", std::int16_t(y()));
     writeInt(screenSection, "Left", std::int16_t(x()));
     ini.WriteString(userOptionsSection, userTriggerKey, UserTriggerString.bytes());
+    Layout->Save(ini);
+    ListFonts->Save(ini);
 }

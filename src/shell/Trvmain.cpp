@@ -4,7 +4,9 @@
 #include "ComPort.h"
 #include "ErrorBox.h"
 #include "FontDialog.h"
+#include "GrowingLayout.h"
 #include "Kxmemo16.h"
+#include "ListWindowsFont.h"
 #include "Terminal.h"
 #include "Trvabout.h"
 
@@ -73,6 +75,9 @@ void TTarvik16main::buildForm()
     Settings1 = MainMenu1->addMenu(QStringLiteral("&Settings"));
     Communications1 = Settings1->addAction(QStringLiteral("&Communications"));
     Font1 = Settings1->addAction(QStringLiteral("&Font"));
+    ListFont1 = Settings1->addAction(QStringLiteral("&List Windows Font"));
+    GrowingLayout1 = Settings1->addAction(QStringLiteral("&Growing Layout"));
+    GrowingLayout1->setCheckable(true);
     Monitor1 = MainMenu1->addAction(QStringLiteral("&Monitor"));
     Help1 = MainMenu1->addMenu(QStringLiteral("&Help"));
     About1 = Help1->addAction(QStringLiteral("&About"));
@@ -150,6 +155,7 @@ void TTarvik16main::buildForm()
     fitLongest(ScrollbackModeLabel, QStringLiteral("Scrollback Mode"));
 
     FontDialog1 = new TFontDialog(this);
+    buildLayoutChoices();
 
     setTabOrder(kxDXWindow, kxMemoAnnouncements);
     setTabOrder(kxMemoAnnouncements, ApdTerminal1);
@@ -167,6 +173,8 @@ void TTarvik16main::bindHandlers()
     bind(Exit1, &TTarvik16main::Exit1Click);
     bind(Communications1, &TTarvik16main::Communications1Click);
     bind(Font1, &TTarvik16main::Font1Click);
+    bind(ListFont1, &TTarvik16main::ListFont1Click);
+    bind(GrowingLayout1, &TTarvik16main::GrowingLayout1Click);
     bind(Monitor1, &TTarvik16main::Monitor1Click);
     bind(About1, &TTarvik16main::About1Click);
 

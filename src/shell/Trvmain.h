@@ -8,6 +8,7 @@
 
 #include <QMainWindow>
 #include <cstdint>
+#include <memory>
 
 class QAction;
 class QCloseEvent;
@@ -20,6 +21,8 @@ class TAboutBox;
 class TComPortOptions;
 class TkxMemo;
 class TFontDialog;
+class GrowingLayout;
+class ListWindowsFont;
 
 class TTarvik16main : public QMainWindow
 {
@@ -52,6 +55,12 @@ public:
     QLabel* StopBitsLabel = nullptr;
     QLabel* ScrollbackModeLabel = nullptr;
     TFontDialog* FontDialog1 = nullptr;
+    // The operator's choices of layout and of the list windows' font.
+    QAction* GrowingLayout1 = nullptr;
+    QAction* ListFont1 = nullptr;
+    TFontDialog* ListFontDialog = nullptr;
+    GrowingLayout* Layout = nullptr;
+    std::unique_ptr<ListWindowsFont> ListFonts;
 
     ShortString LineBuffer;
     bool LineTriggerArmed = false;
@@ -81,6 +90,8 @@ public:
     void Communications1Click();
     void ClearTerminal1Click();
     void Font1Click();
+    void GrowingLayout1Click();
+    void ListFont1Click();
     void ApdComPort1TriggerAvail(TApdComPort& cp, std::uint16_t count);
     void ApdComPort1TriggerData(TApdComPort& cp, std::uint16_t triggerHandle);
     void ApdTerminal1KeyDown(TApdTerminal& sender, std::uint16_t& key, Qt::KeyboardModifiers shift);
@@ -106,5 +117,6 @@ protected:
 private:
     void buildForm();
     void bindHandlers();
+    void buildLayoutChoices();
     bool m_communicationsRunning = false;
 };

@@ -17,7 +17,9 @@
 // "To ALL de Q2XYZ: ...\r" with a bare CR.
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
+#include <functional>
 #include <vector>
 
 namespace NodeSim {
@@ -49,10 +51,17 @@ public:
     // -1 when the session is over or held.
     double msUntilNext(double nowMs) const;
     bool finished() const;
+    // The next byte the session will send, due or not; 0 when there is none.
+    char peek() const;
 
     // The node obeys the pause (XOFF) and resume (XON) bytes it receives.
     void hold(bool held, double nowMs);
     bool held() const { return m_held; }
+
+    // With loop, the steps of each pass after the first (pass 1, 2, ...);
+    // without one, every pass plays the steps given at construction.
+    using NextPass = std::function<std::vector<SessionStep>(int pass)>;
+    void setNextPass(NextPass nextPass) { m_nextPass = std::move(nextPass); }
 
 private:
     bool atEnd() const;
@@ -66,6 +75,80 @@ private:
     qsizetype m_offset = 0;
     bool m_pauseTaken = false; // the pause of the present step has been waited
     double m_nextDue = 0;
+    int m_pass = 0;
+    NextPass m_nextPass;
+};
+
+// The steps of a later pass of a looping session: each DX spot of the first
+// pass becomes a fresh one, with a new spotted call and a new frequency in the
+// same band, and the time of day given, so the list window keeps taking them.
+// Everything else is played as it was.
+std::vector<SessionStep> freshSpots(const std::vector<SessionStep>& firstPass, int pass,
+                                    const QTime& utc);
+
+// Whether a session that last sent `last` and sends `next` after it is
+// between two lines: after a line feed, or after a carriage return that no
+// line feed follows. Nothing sent yet, or nothing more to send (next 0),
+// counts as between lines.
+bool betweenLines(char last, char next);
+
+// A DX spot line as a node sends it, ended by CR LF:
+// "DX de Q1ABC:     14025.0  Q2XYZ        up 2                1234Z".
+QByteArray spotLine(const QByteArray& spotter, double kHz, const QByteArray& call,
+                    const QByteArray& comment, const QTime& utc);
+
+// The node's side of the commands the operator types: sh/dx [n], sh/ann
+// [n], sh/wwv [n] (also show/...), help and bye, in the node's formats, each
+// answer ended by the node's prompt. It learns the spots, announcements and
+// bulletins from the bytes the node sends. After bye the node has
+// disconnected: the session is to stand still until the operator sends the
+// next line, which connects again.
+class NodeCommands
+{
+public:
+    NodeCommands();
+
+    // The bytes the node sent (session bytes); complete lines are learnt,
+    // as heard at nowUtc.
+    void sent(const QByteArray& bytes, const QDateTime& nowUtc);
+    // The bytes the operator typed; the node's answers to the lines they
+    // complete (a carriage return ends a line; backspace removes a
+    // character).
+    QByteArray typed(const QByteArray& bytes, const QDateTime& nowUtc);
+    bool disconnected() const { return m_disconnected; }
+
+    static constexpr const char* NodeCall = "Q9DXC-1";
+    static constexpr const char* OperatorCall = "Q1OPR";
+
+private:
+    QByteArray answer(const QByteArray& line, const QDateTime& nowUtc);
+    QByteArray prompt(const QDateTime& nowUtc) const;
+    void learn(const QByteArray& line, const QDateTime& nowUtc);
+
+    struct Spot
+    {
+        QByteArray spotter, call, comment;
+        double kHz = 0;
+        QDateTime when;
+    };
+    struct Announcement
+    {
+        QByteArray from, to, text;
+        QDateTime when;
+    };
+    struct Bulletin
+    {
+        QByteArray logger;
+        int hour = 0;
+        QByteArray sfi, a, k, forecast;
+        QDateTime when;
+    };
+    std::vector<Spot> m_spots;
+    std::vector<Announcement> m_announcements;
+    std::vector<Bulletin> m_bulletins;
+    QByteArray m_sentLine;
+    QByteArray m_typedLine;
+    bool m_disconnected = false;
 };
 
 // What a node echoes of the bytes the operator types: printable characters as

@@ -16,6 +16,10 @@
 // --hangup-at-end closes the pseudo-terminal once the session is over: the
 // far end going away. Otherwise it runs until interrupted.
 //
+// Like a node, it answers the commands a new user tries (sh/dx, sh/ann,
+// sh/wwv, help, bye) from what it has sent, and with --loop every pass after
+// the first brings fresh spots (new calls and frequencies).
+//
 // The session file format is described in NodeSession.h: one item a line,
 // '#' comments, "@pause MS", and sent lines written with escapes such as
 // \r, \n and \xHH.
@@ -24,6 +28,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -122,8 +127,18 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "nodesim: cannot read %s\n", qPrintable(sessionPath));
         return 2;
     }
-    NodeSim::SessionPacer pacer(NodeSim::parseSession(sessionFile.readAll()),
-                                parser.isSet(fastOption) ? 0 : baud, parser.isSet(loopOption));
+    const std::vector<NodeSim::SessionStep> firstPass =
+        NodeSim::parseSession(sessionFile.readAll());
+    NodeSim::SessionPacer pacer(firstPass, parser.isSet(fastOption) ? 0 : baud,
+                                parser.isSet(loopOption));
+    // Each pass after the first brings fresh spots, so the DX window keeps moving.
+    pacer.setNextPass([&firstPass](int pass) {
+        return NodeSim::freshSpots(firstPass, pass, QDateTime::currentDateTimeUtc().time());
+    });
+    NodeSim::NodeCommands commands; // answers sh/dx, sh/ann, sh/wwv, help, bye
+    bool pausedByOperator = false;
+    QByteArray replies; // echo and answers, waiting for the end of a session line
+    char lastSent = 0;  // the last session byte sent
 
     std::FILE* log = stderr;
     if (parser.isSet(logOption)) {
@@ -156,8 +171,21 @@ int main(int argc, char** argv)
 
     while (!stopRequested) {
         const double now = double(clock.nsecsElapsed()) / 1e6;
-        if (pending.isEmpty())
-            pending = pacer.take(now, 4096);
+        if (pending.isEmpty()) {
+            if (!replies.isEmpty() && NodeSim::betweenLines(lastSent, pacer.peek())) {
+                // The echo and the answers go out between two lines of the
+                // session; after bye the session stands still until the
+                // operator connects again.
+                pending.swap(replies);
+                pacer.hold(pausedByOperator || commands.disconnected(), now);
+            } else {
+                // While replies wait, the session goes on to the end of its line.
+                pending = pacer.take(now, replies.isEmpty() ? 4096 : 1);
+                if (!pending.isEmpty())
+                    lastSent = pending.back();
+                commands.sent(pending, QDateTime::currentDateTimeUtc());
+            }
+        }
         if (!pending.isEmpty()) {
             const ssize_t n = ::write(master, pending.constData(), size_t(pending.size()));
             if (n > 0)
@@ -194,12 +222,13 @@ int main(int argc, char** argv)
                 const double at = double(clock.nsecsElapsed()) / 1e6;
                 for (const char c : typed) {
                     if (c == '\x13')
-                        pacer.hold(true, at);
+                        pausedByOperator = true;
                     else if (c == '\x11')
-                        pacer.hold(false, at);
+                        pausedByOperator = false;
                 }
-                // The echo goes out ahead of session bytes not taken yet.
-                pending.append(NodeSim::nodeEcho(typed));
+                pacer.hold(pausedByOperator || commands.disconnected(), at);
+                replies.append(NodeSim::nodeEcho(typed));
+                replies.append(commands.typed(typed, QDateTime::currentDateTimeUtc()));
             }
         }
     }

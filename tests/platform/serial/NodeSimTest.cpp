@@ -183,7 +183,11 @@ TEST_F(NodeSimProgram, playsTheSessionEchoesTypedBytesAndLogsThem)
     received.clear();
     for (const char c : QByteArray("sh/dx\r"))
         port.PutChar(c);
-    QTRY_COMPARE(received, QByteArray("sh/dx\r\n"));
+    // The echo first, then the node's answer: the spot it sent, and its prompt.
+    QTRY_VERIFY(received.contains("cluster >\r\n"));
+    EXPECT_TRUE(received.startsWith("sh/dx\r\n")) << received.toStdString();
+    EXPECT_TRUE(received.contains("\n 14025.0  Q2XYZ       ")) << received.toStdString();
+    EXPECT_TRUE(received.contains("<Q1ABC>\r\n")) << received.toStdString();
     QTRY_VERIFY(log().contains("sh/dx\\r"));
 }
 
