@@ -8,6 +8,7 @@
 #include "GrowingLayout.h"
 #include "Kxmemo16.h"
 #include "Terminal.h"
+#include "TestHook.h"
 
 #include <QAction>
 #include <QFrame>
@@ -162,12 +163,13 @@ TEST_F(GrowingLayoutTest, paneKeepsItsShareAfterANewTerminalFont)
     const QRect before = w.ApdTerminal1->geometry();
     QFont larger(QStringLiteral("Courier New"));
     larger.setPixelSize(19);
-    TFontDialog::setResponder([larger](TFontDialog& dialog) {
-        dialog.SetFont({larger, QColor(Qt::yellow)});
-        return true;
-    });
-    w.Font1->trigger();
-    TFontDialog::setResponder({});
+    {
+        const TestHook pick(&TFontDialog::SetTestHook, [larger](TFontDialog& dialog) {
+            dialog.SetFont({larger, QColor(Qt::yellow)});
+            return true;
+        });
+        w.Font1->trigger();
+    }
     QTRY_COMPARE(w.ApdTerminal1->geometry(), before);
     const QSize cell = w.ApdTerminal1->CellSize();
     EXPECT_EQ(w.ApdTerminal1->ShownRows(), w.ApdTerminal1->viewport()->height() / cell.height());

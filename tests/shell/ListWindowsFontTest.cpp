@@ -6,27 +6,31 @@
 #include "FontDialog.h"
 #include "Kxmemo16.h"
 #include "Terminal.h"
+#include "TestHook.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QFontInfo>
 #include <QScrollBar>
 #include <QTest>
+#include <memory>
 
 namespace {
 
 class ListWindowsFontTest : public MainWindowTest
 {
 protected:
+    std::unique_ptr<TestHook> fontHook;
     void TearDown() override
     {
-        TFontDialog::setResponder({});
+        fontHook.reset();
         MainWindowTest::TearDown();
     }
     // The operator picks this font in the dialog and answers OK or Cancel.
     void answerDialog(const QFont& font, bool ok)
     {
-        TFontDialog::setResponder([font, ok, this](TFontDialog& dialog) {
+        fontHook = std::make_unique<TestHook>(&TFontDialog::SetTestHook,
+                                              [font, ok, this](TFontDialog& dialog) {
             offeredColour = dialog.ColorChoice()->isVisibleTo(&dialog);
             dialog.SetFont({font, QColor(Qt::green)});
             return ok;
