@@ -5,6 +5,8 @@
 #include "ErrorBox.h"
 #include "FontDialog.h"
 #include "Kxmemo16.h"
+#include "MessageBox.h"
+#include "SpotFeatures.h"
 #include "Terminal.h"
 #include "Trvabout.h"
 
@@ -149,6 +151,9 @@ void TTarvik16main::buildForm()
 
     FontDialog1 = new TFontDialog(this);
 
+    Spots = new SpotFeatures(this, kxDXWindow);
+    Spots->addMenu(MainMenu1);
+
     setTabOrder(kxDXWindow, kxMemoAnnouncements);
     setTabOrder(kxMemoAnnouncements, ApdTerminal1);
 }
@@ -167,6 +172,9 @@ void TTarvik16main::bindHandlers()
     bind(Font1, &TTarvik16main::Font1Click);
     bind(Monitor1, &TTarvik16main::Monitor1Click);
     bind(About1, &TTarvik16main::About1Click);
+    connect(Spots, &SpotFeatures::problem, this, [this](const QString& title, const QString& text) {
+        MessageBox::show(this, QMessageBox::Warning, title, text);
+    });
 
     ApdComPort1->SetOnTriggerAvail(
         [this](TApdComPort& cp, std::uint16_t count) { ApdComPort1TriggerAvail(cp, count); });

@@ -20,6 +20,7 @@ class TAboutBox;
 class TComPortOptions;
 class TkxMemo;
 class TFontDialog;
+class SpotFeatures;
 
 class TTarvik16main : public QMainWindow
 {
@@ -52,6 +53,8 @@ public:
     QLabel* StopBitsLabel = nullptr;
     QLabel* ScrollbackModeLabel = nullptr;
     TFontDialog* FontDialog1 = nullptr;
+    // Filter, alerts, country, tuning and log of the DX spots.
+    SpotFeatures* Spots = nullptr;
 
     ShortString LineBuffer;
     bool LineTriggerArmed = false;

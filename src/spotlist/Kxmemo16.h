@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QTimer>
 #include <cstdint>
+#include <functional>
 
 class TkxMemo : public QPlainTextEdit
 {
@@ -52,7 +53,33 @@ public:
     // it off brings the document up to date.
     void SetDeferredMirror(bool deferred);
 
+    // How a line is shown beyond its text: a note for its tool tip and for
+    // assistive tools while the caret is on it, and whether it stands out
+    // (a background of its own). Asked as lines reach the document, and for
+    // every line by RefreshLineLooks.
+    struct LineLook
+    {
+        QString note;
+        bool highlighted = false;
+    };
+    using LineLookFunction = std::function<LineLook(const QByteArray& line)>;
+    void SetLineLook(LineLookFunction look);
+    void RefreshLineLooks();
+
+signals:
+    // The operator chose a line: a double-click on it, or Enter on the
+    // caret's line.
+    void LineActivated(const QByteArray& line);
+
+protected:
+    bool viewportEvent(QEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
+    void applyLook(const class QTextBlock& block);
+    void describeCaretLine();
+
     void mirrorLater();
     void mirrorNow();
 
@@ -66,4 +93,6 @@ private:
     qsizetype m_lastMirrorAdded = 0; // lines the last catching up brought
     bool m_deferred = false;
     QTimer m_mirrorTimer;
+    LineLookFunction m_look;
+    QString m_description; // the window's own, before any line's note
 };
