@@ -152,7 +152,7 @@ void TTarvik16main::buildForm()
     FontDialog1 = new TFontDialog(this);
 
     Spots = new SpotFeatures(this, kxDXWindow);
-    Spots->addMenu(MainMenu1);
+    Spots->addMenu(MainMenu1, Help1);
 
     setTabOrder(kxDXWindow, kxMemoAnnouncements);
     setTabOrder(kxMemoAnnouncements, ApdTerminal1);

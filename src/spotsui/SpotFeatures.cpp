@@ -91,9 +91,10 @@ SpotFeatures::SpotFeatures(QWidget* window, TkxMemo* dxWindow)
 
 SpotFeatures::~SpotFeatures() = default;
 
-void SpotFeatures::addMenu(QMenuBar* bar)
+void SpotFeatures::addMenu(QMenuBar* bar, QMenu* before)
 {
-    Spots1 = bar->addMenu(tr("S&pots"));
+    Spots1 = new QMenu(tr("S&pots"), bar);
+    bar->insertMenu(before ? before->menuAction() : nullptr, Spots1);
     Filter1 = Spots1->addAction(tr("Band and Mode &Filter..."));
     Alerts1 = Spots1->addAction(tr("&Alerts..."));
     Radio1 = Spots1->addAction(tr("&Radio and Country..."));

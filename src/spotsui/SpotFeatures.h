@@ -38,8 +38,9 @@ public:
     SpotFeatures(QWidget* window, TkxMemo* dxWindow);
     ~SpotFeatures() override;
 
-    // The Spots menu, added to the end of the menu bar.
-    void addMenu(QMenuBar* bar);
+    // The Spots menu, put into the menu bar before the given menu (at its
+    // end when null).
+    void addMenu(QMenuBar* bar, QMenu* before = nullptr);
     QMenu* Spots1 = nullptr;
     QAction* Filter1 = nullptr;
     QAction* Alerts1 = nullptr;
