@@ -192,9 +192,10 @@ void TkxMemo::mirrorNow()
         bar->setValue(bar->maximum());
 }
 
-void TkxMemo::SetLineLook(LineLookFunction look)
+void TkxMemo::SetLineLook(LineHighlight highlighted, LineNote note)
 {
-    m_look = std::move(look);
+    m_highlighted = std::move(highlighted);
+    m_note = std::move(note);
     m_description = accessibleDescription();
     connect(this, &QPlainTextEdit::cursorPositionChanged, this, &TkxMemo::describeCaretLine,
             Qt::UniqueConnection);
@@ -203,7 +204,7 @@ void TkxMemo::SetLineLook(LineLookFunction look)
 
 void TkxMemo::RefreshLineLooks()
 {
-    if (!m_look)
+    if (!m_highlighted)
         return;
     QTextCursor cursor(document());
     cursor.beginEditBlock();
@@ -215,9 +216,9 @@ void TkxMemo::RefreshLineLooks()
 
 void TkxMemo::applyLook(const QTextBlock& block)
 {
-    if (!m_look)
+    if (!m_highlighted)
         return;
-    const bool highlighted = m_look(block.text().toLatin1()).highlighted;
+    const bool highlighted = m_highlighted(block.text().toLatin1());
     if (block.blockFormat().hasProperty(QTextFormat::BackgroundBrush) == highlighted)
         return;
     QTextCursor cursor(block);
@@ -237,9 +238,9 @@ void TkxMemo::applyLook(const QTextBlock& block)
 
 void TkxMemo::describeCaretLine()
 {
-    if (!m_look)
+    if (!m_note)
         return;
-    const QString note = m_look(textCursor().block().text().toLatin1()).note;
+    const QString note = m_note(textCursor().block().text().toLatin1());
     const QString description =
         note.isEmpty() ? m_description : QStringLiteral("%1. %2").arg(note, m_description);
     if (description != accessibleDescription())
@@ -248,12 +249,12 @@ void TkxMemo::describeCaretLine()
 
 bool TkxMemo::viewportEvent(QEvent* event)
 {
-    if (event->type() == QEvent::ToolTip && m_look) {
+    if (event->type() == QEvent::ToolTip && m_note) {
         auto* help = static_cast<QHelpEvent*>(event);
         const QTextBlock block = cursorForPosition(help->pos()).block();
         const QRectF shape = blockBoundingGeometry(block).translated(contentOffset());
         const QString note =
-            shape.contains(help->pos()) ? m_look(block.text().toLatin1()).note : QString();
+            shape.contains(help->pos()) ? m_note(block.text().toLatin1()) : QString();
         if (note.isEmpty())
             QToolTip::hideText();
         else

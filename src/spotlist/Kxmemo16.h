@@ -53,17 +53,13 @@ public:
     // it off brings the document up to date.
     void SetDeferredMirror(bool deferred);
 
-    // How a line is shown beyond its text: a note for its tool tip and for
-    // assistive tools while the caret is on it, and whether it stands out
-    // (a background of its own). Asked as lines reach the document, and for
-    // every line by RefreshLineLooks.
-    struct LineLook
-    {
-        QString note;
-        bool highlighted = false;
-    };
-    using LineLookFunction = std::function<LineLook(const QByteArray& line)>;
-    void SetLineLook(LineLookFunction look);
+    // How a line is shown beyond its text: whether it stands out (a
+    // background of its own), asked as lines reach the document and for
+    // every line by RefreshLineLooks; and its note, for its tool tip and for
+    // assistive tools while the caret is on it.
+    using LineHighlight = std::function<bool(const QByteArray& line)>;
+    using LineNote = std::function<QString(const QByteArray& line)>;
+    void SetLineLook(LineHighlight highlighted, LineNote note);
     void RefreshLineLooks();
 
 signals:
@@ -93,6 +89,7 @@ private:
     qsizetype m_lastMirrorAdded = 0; // lines the last catching up brought
     bool m_deferred = false;
     QTimer m_mirrorTimer;
-    LineLookFunction m_look;
+    LineHighlight m_highlighted;
+    LineNote m_note;
     QString m_description; // the window's own, before any line's note
 };

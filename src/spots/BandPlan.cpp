@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <string_view>
 
 namespace {
 
@@ -61,7 +62,7 @@ constexpr std::array<Mode, 10> allModes{Mode::CW, Mode::SSB, Mode::AM, Mode::FM,
 // itself or the word followed by digits only (PSK31, PSK63, JT65).
 struct ModeWord
 {
-    const char* word;
+    std::string_view word;
     Mode mode;
     bool digitsMayFollow;
 };
@@ -117,18 +118,18 @@ char upper(char c)
 
 bool wordNames(QByteArrayView word, const ModeWord& mw)
 {
-    const QByteArrayView name(mw.word);
-    if (word.size() < name.size())
+    const std::string_view name = mw.word;
+    if (word.size() < qsizetype(name.size()) || upper(word[0]) != name[0])
         return false;
-    for (qsizetype i = 0; i < name.size(); ++i) {
+    for (qsizetype i = 1; i < qsizetype(name.size()); ++i) {
         if (upper(word[i]) != name[i])
             return false;
     }
-    if (word.size() == name.size())
+    if (word.size() == qsizetype(name.size()))
         return true;
     if (!mw.digitsMayFollow)
         return false;
-    for (qsizetype i = name.size(); i < word.size(); ++i) {
+    for (qsizetype i = qsizetype(name.size()); i < word.size(); ++i) {
         if (!isDigit(word[i]))
             return false;
     }

@@ -1,6 +1,5 @@
 #include "Spot.h"
 
-#include <cstdlib>
 
 namespace {
 
@@ -83,6 +82,26 @@ qsizetype frequencyLength(QByteArrayView text)
         i = j;
     }
     return i;
+}
+
+// The value of a frequency as frequencyLength() accepts it.
+double kiloHertz(QByteArrayView text)
+{
+    double whole = 0;
+    double fraction = 0;
+    double scale = 1;
+    bool afterPoint = false;
+    for (char c : text) {
+        if (c == '.') {
+            afterPoint = true;
+        } else if (afterPoint) {
+            fraction = fraction * 10 + (c - '0');
+            scale *= 10;
+        } else {
+            whole = whole * 10 + (c - '0');
+        }
+    }
+    return whole + fraction / scale;
 }
 
 bool isTime(QByteArrayView word)
@@ -169,7 +188,7 @@ std::optional<Spot> read(QByteArrayView line)
     if (freqLength == 0)
         return std::nullopt;
     spot.frequency = after.first(freqLength).toByteArray();
-    spot.kHz = std::strtod(spot.frequency.constData(), nullptr);
+    spot.kHz = kiloHertz(spot.frequency);
     if (spot.kHz < 100.0)
         return std::nullopt;
 

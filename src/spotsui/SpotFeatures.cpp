@@ -78,12 +78,13 @@ SpotFeatures::SpotFeatures(QWidget* window, TkxMemo* dxWindow)
                 .arg(QString::number(double(hz) / 1000.0, 'f', 1), QString::fromLatin1(mode)));
     });
     if (m_dx) {
-        m_dx->SetLineLook([this](const QByteArray& line) {
-            TkxMemo::LineLook look;
-            look.note = lineNote(line);
-            look.highlighted = isWanted(line);
-            return look;
-        });
+        m_dx->SetLineLook([this](const QByteArray& line) { return isWanted(line); },
+                          [this](const QByteArray& line) {
+                              const QString note = lineNote(line);
+                              return note.isEmpty() || !isWanted(line)
+                                         ? note
+                                         : tr("Wanted: %1").arg(note);
+                          });
         connect(m_dx, &TkxMemo::LineActivated, this, &SpotFeatures::tuneTo);
     }
     loadCountries();
