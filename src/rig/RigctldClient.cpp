@@ -31,15 +31,19 @@ void RigctldClient::tune(qint64 hz, const QByteArray& mode)
         m_next = std::make_pair(hz, mode);
         return;
     }
-    const bool connected = m_socket.state() == QAbstractSocket::ConnectedState;
+    // A connection made to an address since changed is not the one wanted.
+    const bool connected =
+        m_socket.state() == QAbstractSocket::ConnectedState && m_connectedTo == where();
     if (!connected)
         m_socket.abort(); // before the exchange exists: its end is no failure
     m_exchange = std::make_unique<TuneExchange>(hz, mode);
     m_timer.start(m_timeoutMs);
-    if (connected)
+    if (connected) {
         handle(m_exchange->start());
-    else
+    } else {
+        m_connectedTo = where();
         m_socket.connectToHost(m_host, m_port);
+    }
 }
 
 void RigctldClient::onConnected()

@@ -50,6 +50,7 @@ private:
     QString m_host = QStringLiteral("127.0.0.1");
     quint16 m_port = DefaultPort;
     int m_timeoutMs = DefaultTimeoutMs;
+    QString m_connectedTo; // host:port of the open connection
     std::unique_ptr<TuneExchange> m_exchange;
     std::optional<std::pair<qint64, QByteArray>> m_next;
 };

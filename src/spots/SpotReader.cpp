@@ -55,13 +55,7 @@ private:
 
 QByteArrayView trimmed(QByteArrayView text)
 {
-    qsizetype from = 0;
-    qsizetype to = text.size();
-    while (from < to && isBlank(text[from]))
-        ++from;
-    while (to > from && isBlank(text[to - 1]))
-        --to;
-    return text.sliced(from, to - from);
+    return text.trimmed();
 }
 
 // The frequency at the start of text: digits, optionally a point and more
@@ -202,8 +196,10 @@ std::optional<Spot> read(QByteArrayView line)
     // The comment, with the time and the locator taken off its end.
     QByteArrayView comment = trimmed(rest.rest());
     auto lastWord = [](QByteArrayView t) {
-        const qsizetype blank = t.lastIndexOf(' ');
-        return blank < 0 ? t : t.sliced(blank + 1);
+        qsizetype from = t.size();
+        while (from > 0 && !isBlank(t[from - 1]))
+            --from;
+        return t.sliced(from);
     };
     auto dropLast = [](QByteArrayView t, QByteArrayView word) {
         return trimmed(t.first(t.size() - word.size()));

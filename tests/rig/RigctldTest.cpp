@@ -1,6 +1,7 @@
 // Tuning through a real rigctld (Hamlib's dummy radio, rigctld -m 1) on a
 // loopback port of the test's choosing, and through stand-ins for a
 // rigctld that refuses, never answers or goes away.
+#include "QtPrinters.h"
 #include "Rigctld.h"
 #include "RigctldClient.h"
 
@@ -93,6 +94,23 @@ TEST_F(RealRigctld, connectionLostBetweenTunesIsMadeAgain)
         EXPECT_EQ(third.failure(), QString());
     }
     EXPECT_EQ(rigctld.readBack(), QStringLiteral("10106000 CW"));
+}
+
+TEST(TwoRigctlds, newAddressIsUsedByTheNextTuneEvenWhileOneRuns)
+{
+    Rigctld first;
+    Rigctld second;
+    ASSERT_TRUE(first.start());
+    ASSERT_TRUE(second.start());
+    RigctldClient client;
+    client.setEndpoint(QStringLiteral("127.0.0.1"), first.port());
+    Outcome outcome(client);
+    client.tune(14025000, "CW");
+    client.setEndpoint(QStringLiteral("127.0.0.1"), second.port()); // while it runs
+    client.tune(7074000, "PKTUSB");
+    QTRY_COMPARE_WITH_TIMEOUT(outcome.tuned.size(), 2, 10000);
+    EXPECT_EQ(first.readBack(), QStringLiteral("14025000 CW"));
+    EXPECT_EQ(second.readBack(), QStringLiteral("7074000 PKTUSB"));
 }
 
 TEST(NoRigctld, refusedConnectionSaysWhereItLooked)

@@ -58,6 +58,8 @@ const SpotCase spotCases[] = {
      "144300.0", "Q9XYZ", "tropo JO21", "", "", Band::B2m, Mode::SSB},
     {"twoMetreFm", "DX de Q1ABC: 145500.0 Q9XYZ  1300Z", "Q1ABC", "145500.0", "Q9XYZ", "", "1300Z",
      "", Band::B2m, Mode::FM},
+    {"tabsBetweenFields", "DX de Q1ABC:\t14025.0\tQ9XYZ\tCQ\t1234Z\tJO21", "Q1ABC", "14025.0", "Q9XYZ",
+     "CQ", "1234Z", "JO21", Band::B20m, Mode::CW},
     {"trailingControlAndBlanks", "  DX de Q1ABC:  24895.0  Q9XYZ  RTTY  1300Z  ", "Q1ABC",
      "24895.0", "Q9XYZ", "RTTY", "1300Z", "", Band::B12m, Mode::RTTY},
 };
