@@ -170,7 +170,8 @@ void TkxMemo::mirrorNow()
         for (QTextBlock block = doc->findBlockByNumber(firstNew); block.isValid();
              block = block.next()) {
             block.layout()->setCacheEnabled(true);
-            applyLook(block);
+            if (m_highlighted)
+                applyLook(block);
         }
     }
     if (m_droppedLines > 0) {
@@ -196,7 +197,9 @@ void TkxMemo::SetLineLook(LineHighlight highlighted, LineNote note)
 {
     m_highlighted = std::move(highlighted);
     m_note = std::move(note);
-    m_description = accessibleDescription();
+    // The window's own description, unless it is the one made from a note.
+    if (accessibleDescription() != m_madeDescription)
+        m_description = accessibleDescription();
     connect(this, &QPlainTextEdit::cursorPositionChanged, this, &TkxMemo::describeCaretLine,
             Qt::UniqueConnection);
     RefreshLineLooks();
@@ -204,8 +207,6 @@ void TkxMemo::SetLineLook(LineHighlight highlighted, LineNote note)
 
 void TkxMemo::RefreshLineLooks()
 {
-    if (!m_highlighted)
-        return;
     QTextCursor cursor(document());
     cursor.beginEditBlock();
     for (QTextBlock block = document()->begin(); block.isValid(); block = block.next())
@@ -216,9 +217,7 @@ void TkxMemo::RefreshLineLooks()
 
 void TkxMemo::applyLook(const QTextBlock& block)
 {
-    if (!m_highlighted)
-        return;
-    const bool highlighted = m_highlighted(block.text().toLatin1());
+    const bool highlighted = m_highlighted && m_highlighted(block.text().toLatin1());
     if (block.blockFormat().hasProperty(QTextFormat::BackgroundBrush) == highlighted)
         return;
     QTextCursor cursor(block);
@@ -243,6 +242,7 @@ void TkxMemo::describeCaretLine()
     const QString note = m_note(textCursor().block().text().toLatin1());
     const QString description =
         note.isEmpty() ? m_description : QStringLiteral("%1. %2").arg(note, m_description);
+    m_madeDescription = description;
     if (description != accessibleDescription())
         setAccessibleDescription(description);
 }

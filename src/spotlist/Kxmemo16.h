@@ -55,8 +55,9 @@ public:
 
     // How a line is shown beyond its text: whether it stands out (a
     // background of its own), asked as lines reach the document and for
-    // every line by RefreshLineLooks; and its note, for its tool tip and for
-    // assistive tools while the caret is on it.
+    // every line by RefreshLineLooks (no function: no line stands out); and
+    // its note, for its tool tip and for assistive tools while the caret is
+    // on it.
     using LineHighlight = std::function<bool(const QByteArray& line)>;
     using LineNote = std::function<QString(const QByteArray& line)>;
     void SetLineLook(LineHighlight highlighted, LineNote note);
@@ -91,5 +92,6 @@ private:
     QTimer m_mirrorTimer;
     LineHighlight m_highlighted;
     LineNote m_note;
-    QString m_description; // the window's own, before any line's note
+    QString m_description;     // the window's own, before any line's note
+    QString m_madeDescription; // the last one made from a line's note
 };

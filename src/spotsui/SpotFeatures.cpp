@@ -78,13 +78,7 @@ SpotFeatures::SpotFeatures(QWidget* window, TkxMemo* dxWindow)
                 .arg(QString::number(double(hz) / 1000.0, 'f', 1), QString::fromLatin1(mode)));
     });
     if (m_dx) {
-        m_dx->SetLineLook([this](const QByteArray& line) { return isWanted(line); },
-                          [this](const QByteArray& line) {
-                              const QString note = lineNote(line);
-                              return note.isEmpty() || !isWanted(line)
-                                         ? note
-                                         : tr("Wanted: %1").arg(note);
-                          });
+        refreshWindow();
         connect(m_dx, &TkxMemo::LineActivated, this, &SpotFeatures::tuneTo);
     }
     loadCountries();
@@ -96,6 +90,8 @@ void SpotFeatures::addMenu(QMenuBar* bar, QMenu* before)
 {
     Spots1 = new QMenu(tr("S&pots"), bar);
     bar->insertMenu(before ? before->menuAction() : nullptr, Spots1);
+    GoToDXWindow1 = Spots1->addAction(tr("Go to the &DX Window"));
+    Spots1->addSeparator();
     Filter1 = Spots1->addAction(tr("Band and Mode &Filter..."));
     Alerts1 = Spots1->addAction(tr("&Alerts..."));
     Radio1 = Spots1->addAction(tr("&Radio and Country..."));
@@ -103,6 +99,10 @@ void SpotFeatures::addMenu(QMenuBar* bar, QMenu* before)
     SpotLog1->setCheckable(true);
     SpotLog1->setChecked(m_logOn);
     SpotLog1->setToolTip(tr("Append every spot to %1").arg(SpotLog::defaultPath()));
+    connect(GoToDXWindow1, &QAction::triggered, this, [this] {
+        if (m_dx)
+            m_dx->setFocus(Qt::ShortcutFocusReason);
+    });
     connect(Filter1, &QAction::triggered, this, &SpotFeatures::FilterClick);
     connect(Alerts1, &QAction::triggered, this, &SpotFeatures::AlertsClick);
     connect(Radio1, &QAction::triggered, this, &SpotFeatures::RadioClick);
@@ -275,10 +275,19 @@ void SpotFeatures::loadCountries()
     }
 }
 
+// Without wanted stations no line can stand out, and the window need not
+// ask about each line it takes.
 void SpotFeatures::refreshWindow()
 {
-    if (m_dx)
-        m_dx->RefreshLineLooks();
+    if (!m_dx)
+        return;
+    TkxMemo::LineHighlight highlighted;
+    if (!m_wanted.isEmpty())
+        highlighted = [this](const QByteArray& line) { return isWanted(line); };
+    m_dx->SetLineLook(std::move(highlighted), [this](const QByteArray& line) {
+        const QString note = lineNote(line);
+        return note.isEmpty() || !isWanted(line) ? note : tr("Wanted: %1").arg(note);
+    });
 }
 
 void SpotFeatures::LoadSettings(const TIniFile& ini)

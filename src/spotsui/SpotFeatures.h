@@ -46,6 +46,8 @@ public:
     QAction* Alerts1 = nullptr;
     QAction* Radio1 = nullptr;
     QAction* SpotLog1 = nullptr;
+    // Puts the keyboard into the DX window, where Enter tunes the caret's spot.
+    QAction* GoToDXWindow1 = nullptr;
 
     // Asked before a DX line goes to the DX window: false when the filter
     // holds it back. A line that is no spot always goes. Logs every spot

@@ -158,6 +158,12 @@ TEST_F(SpotsOnTheWindow, wantedLineStandsOutAndCountryIsInTipAndDescription)
     EXPECT_TRUE(w.kxDXWindow->accessibleDescription().endsWith(
         QStringLiteral("The DX spots received from the cluster, newest last")));
     EXPECT_TRUE(w.Spots->lineNote("DX de Q1ABC: 14030.0 Q1DEF CQ 1201Z").contains("Republic of Q1"));
+
+    // Changing the alerts again keeps the window's own description once.
+    w.Spots->setAlertSettings({{QStringLiteral("Q9*")}, {}, false, false});
+    EXPECT_EQ(w.kxDXWindow->accessibleDescription(),
+              QStringLiteral("Wanted: Q9XYZ, Kingdom of Q9, EU, CQ zone 14, ITU zone 28, 14025.0 "
+                             "kHz, 20m CW. The DX spots received from the cluster, newest last"));
 }
 
 TEST_F(SpotsOnTheWindow, withoutACountryFileEverythingElseWorks)
@@ -180,8 +186,12 @@ TEST_F(SpotsOnTheWindow, enterOnTheCaretLineTunesTheRealRadio)
     sendLines({"DX de Q1ABC: 7003.5 Q9XYZ CW 1200Z", "DX de Q1ABC: 21074.0 Q9XYA 1201Z"});
     w.kxDXWindow->SetDeferredMirror(false);
     w.show();
-    w.kxDXWindow->setFocus();
-    // The keyboard alone: to the end, up one line, Enter.
+    w.activateWindow();
+    w.ApdTerminal1->setFocus();
+    // The keyboard alone: into the DX window by its menu item, to the end,
+    // up one line, Enter.
+    w.Spots->GoToDXWindow1->trigger();
+    ASSERT_EQ(w.focusWidget(), w.kxDXWindow);
     QTest::keyClick(w.kxDXWindow, Qt::Key_End, Qt::ControlModifier);
     QTest::keyClick(w.kxDXWindow, Qt::Key_Up);
     QTest::keyClick(w.kxDXWindow, Qt::Key_Return);
