@@ -172,9 +172,14 @@ void TTarvik16main::bindHandlers()
     bind(Font1, &TTarvik16main::Font1Click);
     bind(Monitor1, &TTarvik16main::Monitor1Click);
     bind(About1, &TTarvik16main::About1Click);
-    connect(Spots, &SpotFeatures::problem, this, [this](const QString& title, const QString& text) {
-        MessageBox::show(this, QMessageBox::Warning, title, text);
-    });
+    // Queued: a problem found while a line is routed is shown once the
+    // routing handler has ended, not from inside it.
+    connect(
+        Spots, &SpotFeatures::problem, this,
+        [this](const QString& title, const QString& text) {
+            MessageBox::show(this, QMessageBox::Warning, title, text);
+        },
+        Qt::QueuedConnection);
 
     ApdComPort1->SetOnTriggerAvail(
         [this](TApdComPort& cp, std::uint16_t count) { ApdComPort1TriggerAvail(cp, count); });

@@ -287,4 +287,19 @@ TEST_F(SpotsOnTheWindow, spotLogTakesEverySpotFilteredOrNot)
     EXPECT_EQ(w.kxDXWindow->LineCount(), 2);
 }
 
+TEST_F(SpotsOnTheWindow, spotLogThatCannotBeWrittenSaysSoOnceAndSpotsGoOn)
+{
+    QFile blocker(dataDir.filePath(QStringLiteral("Tarvik16")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly)); // a file where the folder belongs
+    blocker.close();
+    TTarvik16main& w = startMonitoring("[Spot Log]\nEnabled=1\n");
+    QTRY_COMPARE_WITH_TIMEOUT(boxes.boxes.size(), size_t(1), 10000);
+    EXPECT_EQ(boxes.boxes[0].caption, "Spot Log");
+    EXPECT_TRUE(boxes.boxes[0].text.startsWith(QStringLiteral("Cannot open the spot log ")));
+    sendLines({"DX de Q1ABC: 14025.0 Q9XYZ CQ 1200Z", "DX de Q1ABC: 14026.0 Q9XYA CQ 1200Z"});
+    QTest::qWait(50);
+    EXPECT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(w.kxDXWindow->LineCount(), 3);
+}
+
 } // namespace
