@@ -22,8 +22,8 @@ const std::vector<QByteArray>& lines()
     static const std::vector<QByteArray> all = [] {
         std::vector<QByteArray> l;
         const char* calls[] = {"Q9XYZ", "Q1ABC/P", "Q9/Q1DEF/P", "Q7AA", "Q8ZZ", "Q2ABC"};
-        const char* freqs[] = {"1830.5", "3573.0", "7003.5", "14074.0", "21295.0", "50313.0",
-                               "144300.0", "10368000.0"};
+        const char* freqs[] = {"1830.5",  "3573.0",  "7003.5",   "14074.0",
+                               "21295.0", "50313.0", "144300.0", "10368000.0"};
         int n = 0;
         for (const char* f : freqs) {
             for (const char* c : calls) {
@@ -110,7 +110,9 @@ void DXLineGate(benchmark::State& state)
     filter.setBandShown(Band::B160m, false);
     spots.setFilter(filter);
     spots.setAlertSettings({{QStringLiteral("Q5*"), QStringLiteral("*/MM")},
-                            {QStringLiteral("Q6 Reef")}, false, false});
+                            {QStringLiteral("Q6 Reef")},
+                            false,
+                            false});
     const auto& l = lines();
     std::size_t i = 0;
     for (auto _ : state) {

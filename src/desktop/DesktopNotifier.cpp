@@ -28,16 +28,15 @@ void DesktopNotifier::notify(const QString& summary, const QString& body)
     QVariantMap hints;
     hints.insert(QStringLiteral("category"), QStringLiteral("im.received"));
     hints.insert(QStringLiteral("desktop-entry"), QStringLiteral("tarvik16"));
-    call << QStringLiteral("Tarvik 16") << uint(0) << QStringLiteral("tarvik16") << summary
-         << body << QStringList() << hints << int(-1);
+    call << QStringLiteral("Tarvik 16") << uint(0) << QStringLiteral("tarvik16") << summary << body
+         << QStringList() << hints << int(-1);
     auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this,
-            [this](QDBusPendingCallWatcher* w) {
-                const QDBusPendingReply<uint> reply = *w;
-                if (reply.isError())
-                    emit notShown(reply.error().message());
-                else
-                    emit shown(reply.value());
-                w->deleteLater();
-            });
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
+        const QDBusPendingReply<uint> reply = *w;
+        if (reply.isError())
+            emit notShown(reply.error().message());
+        else
+            emit shown(reply.value());
+        w->deleteLater();
+    });
 }

@@ -39,17 +39,28 @@ std::optional<int> reportCode(QByteArrayView line)
 QString codeText(int code)
 {
     switch (code) {
-    case -1: return QStringLiteral("invalid parameter");
-    case -2: return QStringLiteral("invalid configuration");
-    case -4: return QStringLiteral("not implemented by this radio");
-    case -5: return QStringLiteral("the radio did not answer in time");
-    case -6: return QStringLiteral("input/output error with the radio");
-    case -8: return QStringLiteral("protocol error with the radio");
-    case -9: return QStringLiteral("the radio rejected the command");
-    case -11: return QStringLiteral("not available on this radio");
-    case -16: return QStringLiteral("invalid VFO");
-    case -17: return QStringLiteral("out of the radio's range");
-    default: return QStringLiteral("error %1").arg(code);
+    case -1:
+        return QStringLiteral("invalid parameter");
+    case -2:
+        return QStringLiteral("invalid configuration");
+    case -4:
+        return QStringLiteral("not implemented by this radio");
+    case -5:
+        return QStringLiteral("the radio did not answer in time");
+    case -6:
+        return QStringLiteral("input/output error with the radio");
+    case -8:
+        return QStringLiteral("protocol error with the radio");
+    case -9:
+        return QStringLiteral("the radio rejected the command");
+    case -11:
+        return QStringLiteral("not available on this radio");
+    case -16:
+        return QStringLiteral("invalid VFO");
+    case -17:
+        return QStringLiteral("out of the radio's range");
+    default:
+        return QStringLiteral("error %1").arg(code);
     }
 }
 
@@ -80,7 +91,8 @@ TuneExchange::Step TuneExchange::received(QByteArrayView bytes)
         if (!code)
             continue; // a get command's value, not our answer
         if (*code != 0) {
-            return {Step::Failed, {},
+            return {Step::Failed,
+                    {},
                     QStringLiteral("rigctld refused \"%1\": %2 (RPRT %3).")
                         .arg(QString::fromLatin1(pendingCommand()), Rigctl::codeText(*code))
                         .arg(*code)};

@@ -32,8 +32,8 @@ public:
     struct Step
     {
         enum Kind { Wait, Send, Done, Failed } kind = Wait;
-        QByteArray bytes;  // Send: the command
-        QString message;   // Failed: for the operator
+        QByteArray bytes; // Send: the command
+        QString message;  // Failed: for the operator
     };
 
     // Frequency in Hz and the rigctld mode (empty: the mode stays).

@@ -94,15 +94,16 @@ void RigctldClient::onError(QAbstractSocket::SocketError error)
     } else if (error == QAbstractSocket::RemoteHostClosedError) {
         onDisconnected();
     } else {
-        fail(QStringLiteral("Cannot reach rigctld at %1: %2.").arg(where(), m_socket.errorString()));
+        fail(
+            QStringLiteral("Cannot reach rigctld at %1: %2.").arg(where(), m_socket.errorString()));
     }
 }
 
 void RigctldClient::onDisconnected()
 {
     if (m_exchange)
-        fail(QStringLiteral("rigctld at %1 closed the connection before it answered.")
-                 .arg(where()));
+        fail(
+            QStringLiteral("rigctld at %1 closed the connection before it answered.").arg(where()));
 }
 
 void RigctldClient::onTimeout()

@@ -10,9 +10,9 @@ struct BandRow
 {
     Band band;
     const char* name;
-    double low, high;   // kHz, both included
-    double cwTop;       // below this: CW
-    double phoneFrom;   // from this on: phone; between the two: digital modes
+    double low, high; // kHz, both included
+    double cwTop;     // below this: CW
+    double phoneFrom; // from this on: phone; between the two: digital modes
 };
 
 // The band edges cover every region's allocation, so that a spot from any
@@ -38,9 +38,9 @@ constexpr std::array<BandRow, 17> bandRows{{
 }};
 
 constexpr std::array<Band, 18> allBands{
-    Band::B2200m, Band::B630m, Band::B160m, Band::B80m, Band::B60m, Band::B40m,
-    Band::B30m, Band::B20m, Band::B17m, Band::B15m, Band::B12m, Band::B10m,
-    Band::B6m, Band::B4m, Band::B2m, Band::B125cm, Band::B70cm, Band::Other};
+    Band::B2200m, Band::B630m, Band::B160m, Band::B80m,   Band::B60m,  Band::B40m,
+    Band::B30m,   Band::B20m,  Band::B17m,  Band::B15m,   Band::B12m,  Band::B10m,
+    Band::B6m,    Band::B4m,   Band::B2m,   Band::B125cm, Band::B70cm, Band::Other};
 
 struct ModeRow
 {
@@ -49,14 +49,21 @@ struct ModeRow
 };
 
 constexpr std::array<ModeRow, 10> modeRows{{
-    {Mode::CW, "CW"}, {Mode::SSB, "SSB"}, {Mode::AM, "AM"}, {Mode::FM, "FM"},
-    {Mode::RTTY, "RTTY"}, {Mode::PSK, "PSK"}, {Mode::FT8, "FT8"}, {Mode::FT4, "FT4"},
-    {Mode::Digital, "DIGI"}, {Mode::Other, "other"},
+    {Mode::CW, "CW"},
+    {Mode::SSB, "SSB"},
+    {Mode::AM, "AM"},
+    {Mode::FM, "FM"},
+    {Mode::RTTY, "RTTY"},
+    {Mode::PSK, "PSK"},
+    {Mode::FT8, "FT8"},
+    {Mode::FT4, "FT4"},
+    {Mode::Digital, "DIGI"},
+    {Mode::Other, "other"},
 }};
 
-constexpr std::array<Mode, 10> allModes{Mode::CW, Mode::SSB, Mode::AM, Mode::FM, Mode::RTTY,
-                                         Mode::PSK, Mode::FT8, Mode::FT4, Mode::Digital,
-                                         Mode::Other};
+constexpr std::array<Mode, 10> allModes{Mode::CW,      Mode::SSB,  Mode::AM,  Mode::FM,
+                                        Mode::RTTY,    Mode::PSK,  Mode::FT8, Mode::FT4,
+                                        Mode::Digital, Mode::Other};
 
 // Words of a comment that name a mode. A word names it when it is the word
 // itself or the word followed by digits only (PSK31, PSK63, JT65).
@@ -68,12 +75,15 @@ struct ModeWord
 };
 
 constexpr std::array<ModeWord, 19> modeWords{{
-    {"CW", Mode::CW, false},     {"SSB", Mode::SSB, false},   {"USB", Mode::SSB, false},
-    {"LSB", Mode::SSB, false},   {"AM", Mode::AM, false},     {"FM", Mode::FM, false},
-    {"RTTY", Mode::RTTY, false}, {"PSK", Mode::PSK, true},    {"BPSK", Mode::PSK, true},
-    {"FT8", Mode::FT8, false},   {"FT4", Mode::FT4, false},   {"JT65", Mode::Digital, false},
-    {"JT9", Mode::Digital, false}, {"MSK144", Mode::Digital, false}, {"Q65", Mode::Digital, false},
-    {"JS8", Mode::Digital, false}, {"OLIVIA", Mode::Digital, false}, {"SSTV", Mode::Digital, false},
+    {"CW", Mode::CW, false},          {"SSB", Mode::SSB, false},
+    {"USB", Mode::SSB, false},        {"LSB", Mode::SSB, false},
+    {"AM", Mode::AM, false},          {"FM", Mode::FM, false},
+    {"RTTY", Mode::RTTY, false},      {"PSK", Mode::PSK, true},
+    {"BPSK", Mode::PSK, true},        {"FT8", Mode::FT8, false},
+    {"FT4", Mode::FT4, false},        {"JT65", Mode::Digital, false},
+    {"JT9", Mode::Digital, false},    {"MSK144", Mode::Digital, false},
+    {"Q65", Mode::Digital, false},    {"JS8", Mode::Digital, false},
+    {"OLIVIA", Mode::Digital, false}, {"SSTV", Mode::Digital, false},
     {"FSK441", Mode::Digital, false},
 }};
 

@@ -10,20 +10,36 @@
 #include <span>
 
 enum class Band {
-    B2200m, B630m, B160m, B80m, B60m, B40m, B30m, B20m, B17m, B15m, B12m, B10m,
-    B6m, B4m, B2m, B125cm, B70cm, Other
+    B2200m,
+    B630m,
+    B160m,
+    B80m,
+    B60m,
+    B40m,
+    B30m,
+    B20m,
+    B17m,
+    B15m,
+    B12m,
+    B10m,
+    B6m,
+    B4m,
+    B2m,
+    B125cm,
+    B70cm,
+    Other
 };
 
 enum class Mode { CW, SSB, AM, FM, RTTY, PSK, FT8, FT4, Digital, Other };
 
 namespace BandPlan {
 
-std::span<const Band> bands();  // every band, Other last
-std::span<const Mode> modes();  // every mode, Other last
+std::span<const Band> bands(); // every band, Other last
+std::span<const Mode> modes(); // every mode, Other last
 
 Band bandOf(double kHz);
-QString name(Band band);      // "20m", "70cm", "other"
-QString name(Mode mode);      // "CW", "FT8", "other"
+QString name(Band band); // "20m", "70cm", "other"
+QString name(Mode mode); // "CW", "FT8", "other"
 std::optional<Band> bandNamed(const QString& name);
 std::optional<Mode> modeNamed(const QString& name);
 

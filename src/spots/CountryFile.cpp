@@ -220,12 +220,10 @@ std::optional<Country> CountryFile::lookup(QByteArrayView call) const
 
 QStringList CountryFile::searchPlaces()
 {
-    const QString own =
-        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-        QStringLiteral("/Tarvik16/cty.dat");
+    const QString own = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                        QStringLiteral("/Tarvik16/cty.dat");
     return {own, QStringLiteral("/usr/share/tlf/cty.dat"),
-            QStringLiteral("/usr/share/xlog/cty.dat"),
-            QStringLiteral("/usr/share/cqrlog/cty.dat")};
+            QStringLiteral("/usr/share/xlog/cty.dat"), QStringLiteral("/usr/share/cqrlog/cty.dat")};
 }
 
 QString CountryFile::findFile(const QString& named)

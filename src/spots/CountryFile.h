@@ -23,8 +23,8 @@
 struct Country
 {
     QString name;
-    QString prefix;     // main prefix, "Q9"
-    QString continent;  // "EU"
+    QString prefix;    // main prefix, "Q9"
+    QString continent; // "EU"
     int cqZone = 0;
     int ituZone = 0;
 

@@ -21,10 +21,10 @@ struct Spot
     QByteArray spotter;   // as the node wrote it, without the colon
     QByteArray frequency; // kHz, as written, decimals kept ("14025.0")
     double kHz = 0;
-    QByteArray call;      // the DX station, in capitals
-    QByteArray comment;   // blanks at both ends removed
-    QByteArray time;      // "1234Z", or empty
-    QByteArray locator;   // "JO21" / "JO21ab", or empty
+    QByteArray call;    // the DX station, in capitals
+    QByteArray comment; // blanks at both ends removed
+    QByteArray time;    // "1234Z", or empty
+    QByteArray locator; // "JO21" / "JO21ab", or empty
     Band band = Band::Other;
     Mode mode = Mode::Other;
     bool modeFromComment = false; // false: the mode comes from the band plan

@@ -25,8 +25,7 @@ void SpotFilter::setModeShown(Mode mode, bool shown)
 
 namespace {
 
-template <typename T>
-QString joinNames(const std::set<T>& items)
+template <typename T> QString joinNames(const std::set<T>& items)
 {
     QStringList names;
     for (T item : items)

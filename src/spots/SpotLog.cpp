@@ -41,7 +41,9 @@ bool SpotLog::open(const QString& path)
         return false;
     }
     // How the file ends: empty (a header goes first), unfinished, or whole.
-    struct stat st{};
+    struct stat st
+    {
+    };
     m_lineOpen = false;
     bool empty = true;
     if (::fstat(m_fd, &st) == 0 && st.st_size > 0) {

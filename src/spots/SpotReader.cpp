@@ -1,6 +1,5 @@
 #include "Spot.h"
 
-
 namespace {
 
 bool isBlank(char c)

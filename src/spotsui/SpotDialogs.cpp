@@ -115,18 +115,16 @@ AlertsDialog::AlertsDialog(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(tr("Alerts"));
     auto* layout = new QVBoxLayout(this);
-    auto* callsLabel = new QLabel(
-        tr("&Wanted calls and prefixes, separated by blanks or commas. "
-           "* stands for any characters, ? for one (Q9XYZ, Q9*, */P):"),
-        this);
+    auto* callsLabel = new QLabel(tr("&Wanted calls and prefixes, separated by blanks or commas. "
+                                     "* stands for any characters, ? for one (Q9XYZ, Q9*, */P):"),
+                                  this);
     callsLabel->setWordWrap(true);
     callsEdit = new QPlainTextEdit(this);
     callsEdit->setTabChangesFocus(true);
     callsEdit->setAccessibleName(tr("Wanted calls and prefixes"));
     callsLabel->setBuddy(callsEdit);
-    auto* countriesLabel =
-        new QLabel(tr("Wanted &countries, one a line (name or main prefix from the country file):"),
-                   this);
+    auto* countriesLabel = new QLabel(
+        tr("Wanted &countries, one a line (name or main prefix from the country file):"), this);
     countriesLabel->setWordWrap(true);
     countriesEdit = new QPlainTextEdit(this);
     countriesEdit->setTabChangesFocus(true);
@@ -182,9 +180,9 @@ RadioDialog::RadioDialog(QWidget* parent) : QDialog(parent)
     countryFileEdit->setAccessibleName(tr("Country file"));
     auto* browse = new QPushButton(tr("&Browse..."), country);
     connect(browse, &QPushButton::clicked, this, [this] {
-        const QString path = QFileDialog::getOpenFileName(this, tr("Country File"),
-                                                          countryFileEdit->text(),
-                                                          tr("Country files (*.dat);;All files (*)"));
+        const QString path =
+            QFileDialog::getOpenFileName(this, tr("Country File"), countryFileEdit->text(),
+                                         tr("Country files (*.dat);;All files (*)"));
         if (!path.isEmpty())
             countryFileEdit->setText(path);
     });

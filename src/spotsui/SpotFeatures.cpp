@@ -140,10 +140,10 @@ void SpotFeatures::alert(const Spot& spot, const std::optional<Country>& country
     const QString call = QString::fromLatin1(spot.call);
     const QString where = country ? QStringLiteral(" (%1)").arg(country->name) : QString();
     const QString summary = tr("%1%2 on %3").arg(call, where, BandPlan::name(spot.band));
-    const QString body = tr("%1 kHz %2, spotted by %3: %4")
-                             .arg(QString::fromLatin1(spot.frequency), BandPlan::name(spot.mode),
-                                  QString::fromLatin1(spot.spotter),
-                                  QString::fromLatin1(spot.comment));
+    const QString body =
+        tr("%1 kHz %2, spotted by %3: %4")
+            .arg(QString::fromLatin1(spot.frequency), BandPlan::name(spot.mode),
+                 QString::fromLatin1(spot.spotter), QString::fromLatin1(spot.comment));
     if (m_notify) {
         if (!m_notifier)
             m_notifier = new DesktopNotifier(this);
@@ -256,8 +256,8 @@ void SpotFeatures::setSpotLogOn(bool on)
         return;
     }
     if (!m_log.open(SpotLog::defaultPath()))
-        emit problem(tr("Spot Log"), tr("Cannot open the spot log %1: %2.")
-                                         .arg(m_log.path(), m_log.errorString()));
+        emit problem(tr("Spot Log"),
+                     tr("Cannot open the spot log %1: %2.").arg(m_log.path(), m_log.errorString()));
 }
 
 void SpotFeatures::loadCountries()
@@ -323,9 +323,12 @@ void SpotFeatures::SaveSettings(TIniFile& ini) const
 {
     if (!m_changed)
         return;
-    ini.WriteString(filterSection, QStringLiteral("Hidden Bands"), m_filter.hiddenBandNames().toLatin1());
-    ini.WriteString(filterSection, QStringLiteral("Hidden Modes"), m_filter.hiddenModeNames().toLatin1());
-    writeLong(ini, alertsSection, QStringLiteral("Wanted Calls"), m_wanted.calls().join(QLatin1Char(',')), ',');
+    ini.WriteString(filterSection, QStringLiteral("Hidden Bands"),
+                    m_filter.hiddenBandNames().toLatin1());
+    ini.WriteString(filterSection, QStringLiteral("Hidden Modes"),
+                    m_filter.hiddenModeNames().toLatin1());
+    writeLong(ini, alertsSection, QStringLiteral("Wanted Calls"),
+              m_wanted.calls().join(QLatin1Char(',')), ',');
     writeLong(ini, alertsSection, QStringLiteral("Wanted Countries"),
               m_wanted.countries().join(QLatin1Char(';')), ';');
     ini.WriteInteger(alertsSection, QStringLiteral("Notify"), m_notify ? 1 : 0);

@@ -158,11 +158,11 @@ TEST_F(Notifications, wantedSpotIsNotifiedOncePerCallAndBandInTenMinutes)
     };
     const Row rows[] = {
         {0, "DX de Q1ABC: 14025.0 Q9XYZ CQ 1800Z", true},
-        {1, "DX de Q1DEF: 14026.0 Q9XYZ up 1801Z", false},  // same call and band
+        {1, "DX de Q1DEF: 14026.0 Q9XYZ up 1801Z", false}, // same call and band
         {2, "DX de Q1ABC: 7025.0 Q9XYZ 1802Z", true},      // other band
         {3, "DX de Q1ABC: 14025.0 Q1ABC 1803Z", false},    // not wanted
         {9, "DX de Q1GHI: 14027.0 Q9XYZ 1809Z", false},
-        {10, "DX de Q1JKL: 14025.0 Q9XYZ 1810Z", true},    // ten minutes on
+        {10, "DX de Q1JKL: 14025.0 Q9XYZ 1810Z", true}, // ten minutes on
     };
     int expected = 0;
     for (const Row& r : rows) {
@@ -175,7 +175,8 @@ TEST_F(Notifications, wantedSpotIsNotifiedOncePerCallAndBandInTenMinutes)
     ASSERT_EQ(fake.received.size(), 3u);
     EXPECT_EQ(fake.received[0].summary, "Q9XYZ on 20m");
     EXPECT_EQ(fake.received[1].summary, "Q9XYZ on 40m");
-    EXPECT_TRUE(fake.received[0].body.contains(QStringLiteral("14025.0 kHz CW, spotted by Q1ABC: CQ")))
+    EXPECT_TRUE(
+        fake.received[0].body.contains(QStringLiteral("14025.0 kHz CW, spotted by Q1ABC: CQ")))
         << fake.received[0].body.toStdString();
     EXPECT_EQ(sounds, 3);
     EXPECT_EQ(spoken.size(), 3);

@@ -78,10 +78,10 @@ TEST(RigctlModes, spotModesBecomeRigctldModes)
         const char* rigMode;
     };
     const Row rows[] = {
-        {Mode::CW, 14025, "CW"},     {Mode::SSB, 3795, "LSB"},    {Mode::SSB, 7150, "LSB"},
-        {Mode::SSB, 5403.5, "USB"},  {Mode::SSB, 14200, "USB"},   {Mode::FT8, 7074, "PKTUSB"},
+        {Mode::CW, 14025, "CW"},      {Mode::SSB, 3795, "LSB"},     {Mode::SSB, 7150, "LSB"},
+        {Mode::SSB, 5403.5, "USB"},   {Mode::SSB, 14200, "USB"},    {Mode::FT8, 7074, "PKTUSB"},
         {Mode::FT4, 14080, "PKTUSB"}, {Mode::PSK, 14070, "PKTUSB"}, {Mode::RTTY, 14085, "RTTY"},
-        {Mode::AM, 3885, "AM"},      {Mode::FM, 145500, "FM"},    {Mode::Other, 10368000, ""},
+        {Mode::AM, 3885, "AM"},       {Mode::FM, 145500, "FM"},     {Mode::Other, 10368000, ""},
     };
     for (const Row& r : rows)
         EXPECT_EQ(Rigctl::modeFor(r.mode, r.kHz), r.rigMode) << r.kHz;

@@ -1,8 +1,8 @@
 // Tuning through a real rigctld (Hamlib's dummy radio, rigctld -m 1) on a
 // loopback port of the test's choosing, and through stand-ins for a
 // rigctld that refuses, never answers or goes away.
-#include "QtPrinters.h"
 #include "Rigctld.h"
+#include "QtPrinters.h"
 #include "RigctldClient.h"
 
 #include <QProcess>
@@ -18,8 +18,10 @@ namespace {
 
 struct Outcome
 {
-    explicit Outcome(RigctldClient& client) : tuned(&client, &RigctldClient::tuned),
-                                              failed(&client, &RigctldClient::failed) {}
+    explicit Outcome(RigctldClient& client)
+        : tuned(&client, &RigctldClient::tuned), failed(&client, &RigctldClient::failed)
+    {
+    }
     QString failure() const
     {
         return failed.isEmpty() ? QString() : failed.first().first().toString();
@@ -123,8 +125,8 @@ TEST(NoRigctld, refusedConnectionSaysWhereItLooked)
     EXPECT_TRUE(client.isBusy()); // tune() returns at once
     QTRY_COMPARE_WITH_TIMEOUT(outcome.failed.size(), 1, 10000);
     EXPECT_TRUE(outcome.tuned.isEmpty());
-    EXPECT_TRUE(outcome.failure().contains(QStringLiteral("No rigctld answers at 127.0.0.1:%1")
-                                               .arg(port)))
+    EXPECT_TRUE(
+        outcome.failure().contains(QStringLiteral("No rigctld answers at 127.0.0.1:%1").arg(port)))
         << outcome.failure().toStdString();
     EXPECT_FALSE(client.isBusy());
 }

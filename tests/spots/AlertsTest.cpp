@@ -16,17 +16,29 @@ TEST(Wildcards, matchAsTheOperatorWritesThem)
         bool matches;
     };
     const Row rows[] = {
-        {"Q9XYZ", "Q9XYZ", true},      {"Q9XYZ", "q9xyz", true},      {"q9xyz", "Q9XYZ", true},
-        {"Q9XYZ", "Q9XYZA", false},    {"Q9XYZ", "Q9XY", false},      {"Q9*", "Q9XYZ", true},
-        {"Q9*", "Q9", true},           {"Q9*", "Q1Q9", false},        {"*/P", "Q1ABC/P", true},
-        {"*/P", "Q1ABC/PM", false},    {"*/P", "Q1ABC", false},       {"Q?XYZ", "Q9XYZ", true},
-        {"Q?XYZ", "QXYZ", false},      {"*", "Q1ABC", true},          {"Q*X*Z", "Q9AXBZ", true},
-        {"Q*X*Z", "Q9AXBZY", false},   {"**Q9**", "AQ9B", true},      {"Q9/*", "Q9/Q1ABC/P", true},
-        {"*Q1ABC*", "Q9/Q1ABC/P", true}, {"", "Q1ABC", false},
+        {"Q9XYZ", "Q9XYZ", true},
+        {"Q9XYZ", "q9xyz", true},
+        {"q9xyz", "Q9XYZ", true},
+        {"Q9XYZ", "Q9XYZA", false},
+        {"Q9XYZ", "Q9XY", false},
+        {"Q9*", "Q9XYZ", true},
+        {"Q9*", "Q9", true},
+        {"Q9*", "Q1Q9", false},
+        {"*/P", "Q1ABC/P", true},
+        {"*/P", "Q1ABC/PM", false},
+        {"*/P", "Q1ABC", false},
+        {"Q?XYZ", "Q9XYZ", true},
+        {"Q?XYZ", "QXYZ", false},
+        {"*", "Q1ABC", true},
+        {"Q*X*Z", "Q9AXBZ", true},
+        {"Q*X*Z", "Q9AXBZY", false},
+        {"**Q9**", "AQ9B", true},
+        {"Q9/*", "Q9/Q1ABC/P", true},
+        {"*Q1ABC*", "Q9/Q1ABC/P", true},
+        {"", "Q1ABC", false},
     };
     for (const Row& r : rows)
-        EXPECT_EQ(Wildcard::matches(r.pattern, r.call), r.matches)
-            << r.pattern << " ~ " << r.call;
+        EXPECT_EQ(Wildcard::matches(r.pattern, r.call), r.matches) << r.pattern << " ~ " << r.call;
 }
 
 TEST(Wildcards, manyStarsDoNotBlowUp)
@@ -60,9 +72,9 @@ TEST(AlertThrottle, oneAlertPerCallAndBandInTenMinutes)
     EXPECT_TRUE(throttle.letThrough("Q9XYZ", Band::B20m, t0));
     EXPECT_FALSE(throttle.letThrough("Q9XYZ", Band::B20m, t0.addSecs(60)));
     EXPECT_FALSE(throttle.letThrough("q9xyz", Band::B20m, t0.addSecs(599)));
-    EXPECT_TRUE(throttle.letThrough("Q9XYZ", Band::B40m, t0.addSecs(60)));   // other band
-    EXPECT_TRUE(throttle.letThrough("Q9XYA", Band::B20m, t0.addSecs(60)));   // other call
-    EXPECT_TRUE(throttle.letThrough("Q9XYZ", Band::B20m, t0.addSecs(600)));  // ten minutes on
+    EXPECT_TRUE(throttle.letThrough("Q9XYZ", Band::B40m, t0.addSecs(60)));  // other band
+    EXPECT_TRUE(throttle.letThrough("Q9XYA", Band::B20m, t0.addSecs(60)));  // other call
+    EXPECT_TRUE(throttle.letThrough("Q9XYZ", Band::B20m, t0.addSecs(600))); // ten minutes on
     EXPECT_FALSE(throttle.letThrough("Q9XYZ", Band::B20m, t0.addSecs(900)));
 }
 

@@ -30,23 +30,23 @@ TEST_F(CountryLookup, fixtureHoldsItsFourCountries)
 TEST_F(CountryLookup, prefixesExactCallsZonesAndPortableCalls)
 {
     const Lookup rows[] = {
-        {"Q9XYZ", "Kingdom of Q9", "EU", 14, 28},        // prefix
-        {"q9xyz", "Kingdom of Q9", "EU", 14, 28},        // case
-        {"Q8ABC", "Kingdom of Q9", "EU", 15, 29},        // prefix with zones of its own
-        {"Q9ZZZ", "Kingdom of Q9", "EU", 16, 30},        // exact call with zones
-        {"Q9ABC", "Republic of Q1", "NA", 5, 8},         // exact call beats the prefix
-        {"Q9ABCD", "Kingdom of Q9", "EU", 14, 28},       // ... but only as a whole call
+        {"Q9XYZ", "Kingdom of Q9", "EU", 14, 28},  // prefix
+        {"q9xyz", "Kingdom of Q9", "EU", 14, 28},  // case
+        {"Q8ABC", "Kingdom of Q9", "EU", 15, 29},  // prefix with zones of its own
+        {"Q9ZZZ", "Kingdom of Q9", "EU", 16, 30},  // exact call with zones
+        {"Q9ABC", "Republic of Q1", "NA", 5, 8},   // exact call beats the prefix
+        {"Q9ABCD", "Kingdom of Q9", "EU", 14, 28}, // ... but only as a whole call
         {"Q1ABC", "Republic of Q1", "NA", 5, 8},
-        {"Q1ZAB", "Q1 Polar Base", "SA", 13, 73},        // longest prefix wins
-        {"Q1ZZA", "Q1 Polar Base", "SA", 13, 73},        // prefix on a continued line
-        {"Q7AA", "Q7 Islands", "AS", 32, 62},            // continent override
-        {"Q9/Q1ABC/P", "Kingdom of Q9", "EU", 14, 28},   // prefix before the call
-        {"Q1ABC/Q9", "Kingdom of Q9", "EU", 14, 28},     // prefix after the call
+        {"Q1ZAB", "Q1 Polar Base", "SA", 13, 73},      // longest prefix wins
+        {"Q1ZZA", "Q1 Polar Base", "SA", 13, 73},      // prefix on a continued line
+        {"Q7AA", "Q7 Islands", "AS", 32, 62},          // continent override
+        {"Q9/Q1ABC/P", "Kingdom of Q9", "EU", 14, 28}, // prefix before the call
+        {"Q1ABC/Q9", "Kingdom of Q9", "EU", 14, 28},   // prefix after the call
         {"Q1ABC/P", "Republic of Q1", "NA", 5, 8},
         {"Q1ABC/QRP", "Republic of Q1", "NA", 5, 8},
         {"Q1ABC/7", "Republic of Q1", "NA", 5, 8},
-        {"Q9ABC/P", "Republic of Q1", "NA", 5, 8},       // exact call with /P
-        {"Q1ABC/MM", "", "", 0, 0},                      // maritime mobile: no country
+        {"Q9ABC/P", "Republic of Q1", "NA", 5, 8}, // exact call with /P
+        {"Q1ABC/MM", "", "", 0, 0},                // maritime mobile: no country
         {"X5AB", "", "", 0, 0},
     };
     for (const Lookup& r : rows) {
@@ -73,8 +73,9 @@ TEST(CountryFile, missingOrDamagedFileGivesNoCountriesAndNoCrash)
     CountryFile file;
     EXPECT_FALSE(file.loadFile(QStringLiteral("/nonexistent/cty.dat")));
     EXPECT_FALSE(file.lookup("Q9XYZ"));
-    for (const char* text : {"", "garbage", "A: 1: 2: EU: 0: 0: 0:", "Name: 1: 2: EU: 0: 0: 0: Q9:\n Q9",
-                             ":::::::;", "N: 1: 2: EU: 0: 0: 0: Q9:\n =(1)[2],,;"}) {
+    for (const char* text :
+         {"", "garbage", "A: 1: 2: EU: 0: 0: 0:", "Name: 1: 2: EU: 0: 0: 0: Q9:\n Q9", ":::::::;",
+          "N: 1: 2: EU: 0: 0: 0: Q9:\n =(1)[2],,;"}) {
         file.load(text);
         file.lookup("Q9XYZ");
     }

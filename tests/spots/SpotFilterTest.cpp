@@ -1,6 +1,6 @@
 // The band and mode filter and how the settings file keeps it.
-#include "Spot.h"
 #include "SpotFilter.h"
+#include "Spot.h"
 
 #include <gtest/gtest.h>
 
@@ -26,9 +26,8 @@ TEST(SpotFilter, hiddenBandOrModeHoldsTheSpotBack)
         const char* line;
         bool shown;
     } rows[] = {
-        {"DX de Q1ABC: 7025.0 Q9XYZ 1200Z", false},
-        {"DX de Q1ABC: 14025.0 Q9XYZ 1200Z", true},
-        {"DX de Q1ABC: 14074.0 Q9XYZ 1200Z", false},   // FT8 by the band plan
+        {"DX de Q1ABC: 7025.0 Q9XYZ 1200Z", false},      {"DX de Q1ABC: 14025.0 Q9XYZ 1200Z", true},
+        {"DX de Q1ABC: 14074.0 Q9XYZ 1200Z", false},     // FT8 by the band plan
         {"DX de Q1ABC: 14200.0 Q9XYZ FT8 1200Z", false}, // FT8 by the comment
         {"DX de Q1ABC: 14200.0 Q9XYZ 1200Z", true},
     };

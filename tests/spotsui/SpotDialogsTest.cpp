@@ -68,7 +68,8 @@ TEST(AlertsDialog, callsSplitAtBlanksCommasAndLinesCountriesAtLines)
 TEST(RadioDialog, emptyHostFallsBackToLoopback)
 {
     RadioDialog dialog;
-    dialog.setSettings({QStringLiteral("192.0.2.1"), 4533, {}}, QStringLiteral("No country file found."));
+    dialog.setSettings({QStringLiteral("192.0.2.1"), 4533, {}},
+                       QStringLiteral("No country file found."));
     EXPECT_EQ(dialog.portBox->value(), 4533);
     dialog.hostEdit->clear();
     dialog.countryFileEdit->setText(QStringLiteral(" /tmp/cty.dat "));

@@ -4,8 +4,8 @@
 // keyboard against the real rigctld, and the settings file.
 #include "MainWindowFixture.h"
 
-#include "ComPort.h"
 #include "CellBuffer.h"
+#include "ComPort.h"
 #include "ComPortNames.h"
 #include "Kxmemo16.h"
 #include "Pty.h"
@@ -116,9 +116,9 @@ TEST_F(SpotsOnTheWindow, boundAndDuplicateRuleStayTheWindows)
     QStringList shown;
     for (int i = 0; i < 300; ++i) {
         const QByteArray call = "Q9A" + QByteArray::number(i);
-        lines << "DX de Q1ABC: 14025.0 " + call + " 1200Z"; // shown
-        lines << "DX de Q1ABC: 7025.0 " + call + " 1200Z";  // held back
-        lines << "dx de q1abc: 14025.0 " + call + " 1200Z"; // not a spot line at all
+        lines << "DX de Q1ABC: 14025.0 " + call + " 1200Z";           // shown
+        lines << "DX de Q1ABC: 7025.0 " + call + " 1200Z";            // held back
+        lines << "dx de q1abc: 14025.0 " + call + " 1200Z";           // not a spot line at all
         lines << "DX de Q1ABC: 14025.0 " + call.toLower() + " 1200Z"; // a duplicate
         shown << QString::fromLatin1("DX de Q1ABC: 14025.0 " + call + " 1200Z");
     }
@@ -157,7 +157,8 @@ TEST_F(SpotsOnTheWindow, wantedLineStandsOutAndCountryIsInTipAndDescription)
         << w.kxDXWindow->accessibleDescription().toStdString();
     EXPECT_TRUE(w.kxDXWindow->accessibleDescription().endsWith(
         QStringLiteral("The DX spots received from the cluster, newest last")));
-    EXPECT_TRUE(w.Spots->lineNote("DX de Q1ABC: 14030.0 Q1DEF CQ 1201Z").contains("Republic of Q1"));
+    EXPECT_TRUE(
+        w.Spots->lineNote("DX de Q1ABC: 14030.0 Q1DEF CQ 1201Z").contains("Republic of Q1"));
 
     // Changing the alerts again keeps the window's own description once.
     w.Spots->setAlertSettings({{QStringLiteral("Q9*")}, {}, false, false});
@@ -181,8 +182,8 @@ TEST_F(SpotsOnTheWindow, enterOnTheCaretLineTunesTheRealRadio)
 {
     Rigctld rigctld;
     ASSERT_TRUE(rigctld.start()) << "rigctld (libhamlib-utils) is needed";
-    TTarvik16main& w = startMonitoring("[Rig Control]\nHost=127.0.0.1\nPort=" +
-                                       QByteArray::number(rigctld.port()) + "\n");
+    TTarvik16main& w = startMonitoring(
+        "[Rig Control]\nHost=127.0.0.1\nPort=" + QByteArray::number(rigctld.port()) + "\n");
     sendLines({"DX de Q1ABC: 7003.5 Q9XYZ CW 1200Z", "DX de Q1ABC: 21074.0 Q9XYA 1201Z"});
     w.kxDXWindow->SetDeferredMirror(false);
     w.show();
@@ -233,28 +234,27 @@ TEST_F(SpotsOnTheWindow, settingsGoInSectionsOfTheirOwnAndComeBack)
     QStringList many;
     for (int i = 0; i < 80; ++i)
         many << QStringLiteral("Q9A%1*").arg(i);
-    w.Spots->setAlertSettings({many, {QStringLiteral("Kingdom of Q9"), QStringLiteral("Q7")},
-                               true, false});
+    w.Spots->setAlertSettings(
+        {many, {QStringLiteral("Kingdom of Q9"), QStringLiteral("Q7")}, true, false});
     w.Spots->setRadioSettings({QStringLiteral("192.0.2.7"), 4533, QStringLiteral("/opt/cty.dat")});
     w.close();
     window.reset();
 
     const QByteArray ini = settingsOnDisk();
-    for (const char* entry : {"[Spot Filter]\nHidden Bands=160m\nHidden Modes=FT8\n",
-                              "[Rig Control]\nHost=192.0.2.7\nPort=4533\n",
-                              "[Country File]\nPath=/opt/cty.dat\n",
-                              "Wanted Countries=Kingdom of Q9;Q7\n", "Notify=1\nSound=0\n",
-                              "[Spot Log]\nEnabled=0\n", "User Trigger String=Q9XQZ de\n"})
+    for (const char* entry :
+         {"[Spot Filter]\nHidden Bands=160m\nHidden Modes=FT8\n",
+          "[Rig Control]\nHost=192.0.2.7\nPort=4533\n", "[Country File]\nPath=/opt/cty.dat\n",
+          "Wanted Countries=Kingdom of Q9;Q7\n", "Notify=1\nSound=0\n", "[Spot Log]\nEnabled=0\n",
+          "User Trigger String=Q9XQZ de\n"})
         EXPECT_TRUE(ini.contains(entry)) << entry << "\n" << ini.toStdString();
-    EXPECT_TRUE(ini.contains("Wanted Calls 2="));   // too long for one entry
+    EXPECT_TRUE(ini.contains("Wanted Calls 2=")); // too long for one entry
     for (const QByteArray& line : ini.split('\n'))
         EXPECT_LE(line.trimmed().size(), 255 + 20);
 
     TTarvik16main& again = start();
     EXPECT_EQ(again.Spots->filter(), filter);
     EXPECT_EQ(again.Spots->alertSettings().calls, many);
-    EXPECT_EQ(again.Spots->alertSettings().countries,
-              (QStringList{"Kingdom of Q9", "Q7"}));
+    EXPECT_EQ(again.Spots->alertSettings().countries, (QStringList{"Kingdom of Q9", "Q7"}));
     EXPECT_FALSE(again.Spots->alertSettings().sound);
     EXPECT_EQ(again.Spots->radioSettings().host, "192.0.2.7");
     EXPECT_EQ(again.Spots->radioSettings().port, 4533);
@@ -282,7 +282,8 @@ TEST_F(SpotsOnTheWindow, spotLogTakesEverySpotFilteredOrNot)
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = log.readAll().split('\n');
     ASSERT_EQ(lines.size(), 4);
-    EXPECT_TRUE(lines[1].endsWith(",Q1ABC,7025.0,Q9XYZ,CQ,40m,CW,Kingdom of Q9")) << lines[1].data();
+    EXPECT_TRUE(lines[1].endsWith(",Q1ABC,7025.0,Q9XYZ,CQ,40m,CW,Kingdom of Q9"))
+        << lines[1].data();
     EXPECT_TRUE(lines[2].endsWith(",Q1ABC,14025.0,Q1DEF,CQ,20m,CW,Republic of Q1"));
     EXPECT_EQ(w.kxDXWindow->LineCount(), 2);
 }
