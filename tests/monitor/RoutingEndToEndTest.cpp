@@ -16,14 +16,6 @@
 
 namespace {
 
-QStringList linesOf(const TkxMemo& memo)
-{
-    QStringList lines;
-    for (qsizetype i = 0; i < memo.LineCount(); ++i)
-        lines << memo.Line(i);
-    return lines;
-}
-
 // What each window must show: the session split at every carriage return,
 // each line routed by the rules, equal lines (a to z folded) kept once.
 struct Expected
@@ -88,11 +80,11 @@ TEST_F(RoutingEndToEnd, sampleSessionFillsBothWindowsWithTheSelectedLines)
     // Twice: the second time every line is a duplicate and nothing changes.
     pty.send(session);
     pty.send(session);
-    QTRY_COMPARE_WITH_TIMEOUT(linesOf(*w.kxDXWindow), expected.dx, 10000);
-    QTRY_COMPARE_WITH_TIMEOUT(linesOf(*w.kxMemoAnnouncements), expected.announcements, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(windowLines(*w.kxDXWindow), expected.dx, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(windowLines(*w.kxMemoAnnouncements), expected.announcements, 10000);
     QTest::qWait(100);
-    EXPECT_EQ(linesOf(*w.kxDXWindow), expected.dx);
-    EXPECT_EQ(linesOf(*w.kxMemoAnnouncements), expected.announcements);
+    EXPECT_EQ(windowLines(*w.kxDXWindow), expected.dx);
+    EXPECT_EQ(windowLines(*w.kxMemoAnnouncements), expected.announcements);
     EXPECT_TRUE(boxes.boxes.empty());
 
     w.ApdComPort1->SetOpen(false);

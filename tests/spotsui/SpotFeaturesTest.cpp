@@ -22,14 +22,6 @@
 
 namespace {
 
-QStringList linesOf(const TkxMemo& memo)
-{
-    QStringList lines;
-    for (qsizetype i = 0; i < memo.LineCount(); ++i)
-        lines << memo.Line(i);
-    return lines;
-}
-
 QString terminalText(const TApdTerminal& pane)
 {
     QString text;
@@ -97,7 +89,7 @@ TEST_F(SpotsOnTheWindow, hiddenBandNeverReachesTheDXWindowButShowsInTheTerminal)
                "DX de Q1ABC:    14025.0  Q9XYZ        CQ                     1201Z",
                "DX de Q1ABC:    14074.0  Q9XYA        -10 dB                 1202Z",
                "DX de the node's own notice, no spot"});
-    EXPECT_EQ(linesOf(*w.kxDXWindow),
+    EXPECT_EQ(windowLines(*w.kxDXWindow),
               (QStringList{"DX Window",
                            "DX de Q1ABC:    14025.0  Q9XYZ        CQ                     1201Z",
                            "DX de the node's own notice, no spot"}));
@@ -123,8 +115,8 @@ TEST_F(SpotsOnTheWindow, boundAndDuplicateRuleStayTheWindows)
         shown << QString::fromLatin1("DX de Q1ABC: 14025.0 " + call + " 1200Z");
     }
     sendLines(lines);
-    QTRY_COMPARE_WITH_TIMEOUT(linesOf(*w.kxDXWindow).size(), 255, 10000);
-    EXPECT_EQ(linesOf(*w.kxDXWindow), shown.mid(300 - 255));
+    QTRY_COMPARE_WITH_TIMEOUT(windowLines(*w.kxDXWindow).size(), 255, 10000);
+    EXPECT_EQ(windowLines(*w.kxDXWindow), shown.mid(300 - 255));
 }
 
 TEST_F(SpotsOnTheWindow, wantedLineStandsOutAndCountryIsInTipAndDescription)
@@ -208,14 +200,14 @@ TEST_F(SpotsOnTheWindow, tuningWithoutRigctldSaysSoAndChangesNothingElse)
     const quint16 port = freePort();
     TTarvik16main& w = startMonitoring("[Rig Control]\nPort=" + QByteArray::number(port) + "\n");
     sendLines({"DX de Q1ABC: 7003.5 Q9XYZ CW 1200Z"});
-    const QStringList before = linesOf(*w.kxDXWindow);
+    const QStringList before = windowLines(*w.kxDXWindow);
     emit w.kxDXWindow->LineActivated("DX de Q1ABC: 7003.5 Q9XYZ CW 1200Z");
     QTRY_COMPARE_WITH_TIMEOUT(boxes.boxes.size(), size_t(1), 10000);
     EXPECT_EQ(boxes.boxes[0].caption, "Tune the Radio");
     EXPECT_EQ(boxes.boxes[0].icon, QMessageBox::Warning);
     EXPECT_TRUE(boxes.boxes[0].text.startsWith(
         QStringLiteral("No rigctld answers at 127.0.0.1:%1").arg(port)));
-    EXPECT_EQ(linesOf(*w.kxDXWindow), before);
+    EXPECT_EQ(windowLines(*w.kxDXWindow), before);
     EXPECT_EQ(w.StatusLabel->text(), "Monitoring ON");
     EXPECT_TRUE(w.ApdComPort1->Open());
     // A line that is no spot tunes nothing and says nothing.
