@@ -5,6 +5,7 @@
 #include "Kxmemo16.h"
 #include "LineRouter.h"
 #include "MessageBox.h"
+#include "SpotFeatures.h"
 #include "Terminal.h"
 #include "Trvmain.h"
 
@@ -64,7 +65,10 @@ void TTarvik16main::ApdComPort1TriggerData(TApdComPort&, std::uint16_t)
         LineRouter::route(LineBuffer.bytes(), UserTriggerString.bytes());
     if (route.window == LineRouter::Window::DX) {
         DXWorkingString = route.cut;
-        kxDXWindow->SetDXLine(LineRouter::TrimLine(DXWorkingString.bytes()));
+        const ShortString line(LineRouter::TrimLine(DXWorkingString.bytes()));
+        // A spot the band and mode filter holds back stays in the terminal only.
+        if (!Spots || Spots->takeDXLine(line.bytes()))
+            kxDXWindow->SetDXLine(line);
     } else if (route.window == LineRouter::Window::Announcements) {
         AnnouncementWorkingString = route.cut;
         kxMemoAnnouncements->SetDXLine(LineRouter::TrimLine(AnnouncementWorkingString.bytes()));

@@ -7,6 +7,7 @@
 #include "ListWindowsFont.h"
 #include "NumberText.h"
 #include "SettingsLocation.h"
+#include "SpotFeatures.h"
 #include "Trvmain.h"
 #include "WindowPlacement.h"
 
@@ -74,6 +75,7 @@ void TTarvik16main::LoadSettings()
     Layout->Load(ini);
     GrowingLayout1->setChecked(Layout->On());
     ListFonts->Load(ini);
+    Spots->LoadSettings(ini);
 }
 
 void TTarvik16main::SaveSettings()
@@ -96,4 +98,5 @@ void TTarvik16main::SaveSettings()
     ini.WriteString(userOptionsSection, userTriggerKey, UserTriggerString.bytes());
     Layout->Save(ini);
     ListFonts->Save(ini);
+    Spots->SaveSettings(ini);
 }

@@ -7,6 +7,8 @@
 #include "GrowingLayout.h"
 #include "Kxmemo16.h"
 #include "ListWindowsFont.h"
+#include "MessageBox.h"
+#include "SpotFeatures.h"
 #include "Terminal.h"
 #include "Trvabout.h"
 
@@ -157,6 +159,9 @@ void TTarvik16main::buildForm()
     FontDialog1 = new TFontDialog(this);
     buildLayoutChoices();
 
+    Spots = new SpotFeatures(this, kxDXWindow);
+    Spots->addMenu(MainMenu1, Help1);
+
     setTabOrder(kxDXWindow, kxMemoAnnouncements);
     setTabOrder(kxMemoAnnouncements, ApdTerminal1);
 }
@@ -177,6 +182,14 @@ void TTarvik16main::bindHandlers()
     bind(GrowingLayout1, &TTarvik16main::GrowingLayout1Click);
     bind(Monitor1, &TTarvik16main::Monitor1Click);
     bind(About1, &TTarvik16main::About1Click);
+    // Queued: a problem found while a line is routed is shown once the
+    // routing handler has ended, not from inside it.
+    connect(
+        Spots, &SpotFeatures::problem, this,
+        [this](const QString& title, const QString& text) {
+            MessageBox::show(this, QMessageBox::Warning, title, text);
+        },
+        Qt::QueuedConnection);
 
     ApdComPort1->SetOnTriggerAvail(
         [this](TApdComPort& cp, std::uint16_t count) { ApdComPort1TriggerAvail(cp, count); });

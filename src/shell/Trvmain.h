@@ -23,6 +23,7 @@ class TkxMemo;
 class TFontDialog;
 class GrowingLayout;
 class ListWindowsFont;
+class SpotFeatures;
 
 class TTarvik16main : public QMainWindow
 {
@@ -61,6 +62,8 @@ public:
     TFontDialog* ListFontDialog = nullptr;
     GrowingLayout* Layout = nullptr;
     std::unique_ptr<ListWindowsFont> ListFonts;
+    // Filter, alerts, country, tuning and log of the DX spots.
+    SpotFeatures* Spots = nullptr;
 
     ShortString LineBuffer;
     bool LineTriggerArmed = false;

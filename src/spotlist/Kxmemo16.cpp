@@ -1,9 +1,13 @@
 #include "Kxmemo16.h"
 
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextLayout>
+#include <QToolTip>
 #include <algorithm>
 #include <chrono>
 #include <stdexcept>
@@ -175,8 +179,11 @@ void TkxMemo::mirrorNow()
         // A line is shaped once: the layout keeps its glyphs for every
         // repaint (a layout drops them after laying out otherwise).
         for (QTextBlock block = doc->findBlockByNumber(firstNew); block.isValid();
-             block = block.next())
+             block = block.next()) {
             block.layout()->setCacheEnabled(true);
+            if (m_highlighted)
+                applyLook(block);
+        }
     }
     if (m_droppedLines > 0) {
         cursor.setPosition(0);
@@ -195,4 +202,94 @@ void TkxMemo::mirrorNow()
     m_droppedLines = 0;
     if (followNewest)
         bar->setValue(bar->maximum());
+}
+
+void TkxMemo::SetLineLook(LineHighlight highlighted, LineNote note)
+{
+    m_highlighted = std::move(highlighted);
+    m_note = std::move(note);
+    // The window's own description, unless it is the one made from a note.
+    if (accessibleDescription() != m_madeDescription)
+        m_description = accessibleDescription();
+    connect(this, &QPlainTextEdit::cursorPositionChanged, this, &TkxMemo::describeCaretLine,
+            Qt::UniqueConnection);
+    RefreshLineLooks();
+}
+
+void TkxMemo::RefreshLineLooks()
+{
+    QTextCursor cursor(document());
+    cursor.beginEditBlock();
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next())
+        applyLook(block);
+    cursor.endEditBlock();
+    describeCaretLine();
+}
+
+void TkxMemo::applyLook(const QTextBlock& block)
+{
+    const bool highlighted = m_highlighted && m_highlighted(block.text().toLatin1());
+    if (block.blockFormat().hasProperty(QTextFormat::BackgroundBrush) == highlighted)
+        return;
+    QTextCursor cursor(block);
+    QTextBlockFormat format = block.blockFormat();
+    QTextCharFormat chars;
+    if (highlighted) {
+        format.setBackground(QColor(0xFF, 0xF0, 0x80));
+        chars.setFontWeight(QFont::Bold);
+    } else {
+        format.clearBackground();
+        chars.setFontWeight(QFont::Normal);
+    }
+    cursor.setBlockFormat(format);
+    cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    cursor.mergeCharFormat(chars);
+}
+
+void TkxMemo::describeCaretLine()
+{
+    if (!m_note)
+        return;
+    const QString note = m_note(textCursor().block().text().toLatin1());
+    const QString description =
+        note.isEmpty() ? m_description : QStringLiteral("%1. %2").arg(note, m_description);
+    m_madeDescription = description;
+    if (description != accessibleDescription())
+        setAccessibleDescription(description);
+}
+
+bool TkxMemo::viewportEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip && m_note) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const QTextBlock block = cursorForPosition(help->pos()).block();
+        const QRectF shape = blockBoundingGeometry(block).translated(contentOffset());
+        const QString note =
+            shape.contains(help->pos()) ? m_note(block.text().toLatin1()) : QString();
+        if (note.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), note, viewport(), shape.toRect());
+        return true;
+    }
+    return QPlainTextEdit::viewportEvent(event);
+}
+
+void TkxMemo::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    const QTextBlock block = cursorForPosition(event->position().toPoint()).block();
+    QPlainTextEdit::mouseDoubleClickEvent(event);
+    if (event->button() == Qt::LeftButton && block.isValid())
+        emit LineActivated(block.text().toLatin1());
+}
+
+void TkxMemo::keyPressEvent(QKeyEvent* event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        emit LineActivated(textCursor().block().text().toLatin1());
+        event->accept();
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
 }

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QTimer>
 #include <cstdint>
+#include <functional>
 
 class TkxMemo : public QPlainTextEdit
 {
@@ -52,7 +53,30 @@ public:
     // it off brings the document up to date.
     void SetDeferredMirror(bool deferred);
 
+    // How a line is shown beyond its text: whether it stands out (a
+    // background of its own), asked as lines reach the document and for
+    // every line by RefreshLineLooks (no function: no line stands out); and
+    // its note, for its tool tip and for assistive tools while the caret is
+    // on it.
+    using LineHighlight = std::function<bool(const QByteArray& line)>;
+    using LineNote = std::function<QString(const QByteArray& line)>;
+    void SetLineLook(LineHighlight highlighted, LineNote note);
+    void RefreshLineLooks();
+
+signals:
+    // The operator chose a line: a double-click on it, or Enter on the
+    // caret's line.
+    void LineActivated(const QByteArray& line);
+
+protected:
+    bool viewportEvent(QEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
+    void applyLook(const class QTextBlock& block);
+    void describeCaretLine();
+
     void mirrorLater();
     void mirrorNow();
 
@@ -66,4 +90,8 @@ private:
     qsizetype m_lastMirrorAdded = 0; // lines the last catching up brought
     bool m_deferred = false;
     QTimer m_mirrorTimer;
+    LineHighlight m_highlighted;
+    LineNote m_note;
+    QString m_description;     // the window's own, before any line's note
+    QString m_madeDescription; // the last one made from a line's note
 };

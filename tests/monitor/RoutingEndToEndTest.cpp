@@ -17,14 +17,6 @@
 
 namespace {
 
-QStringList linesOf(const TkxMemo& memo)
-{
-    QStringList lines;
-    for (qsizetype i = 0; i < memo.LineCount(); ++i)
-        lines << memo.Line(i);
-    return lines;
-}
-
 QByteArray sampleSession()
 {
     QFile file(QStringLiteral(T16_SAMPLE_SESSION));
@@ -52,11 +44,11 @@ TEST_F(RoutingEndToEnd, sampleSessionFillsBothWindowsWithTheSelectedLines)
     // Twice: the second time every line is a duplicate and nothing changes.
     pty.send(session);
     pty.send(session);
-    QTRY_COMPARE_WITH_TIMEOUT(linesOf(*w.kxDXWindow), dx, 10000);
-    QTRY_COMPARE_WITH_TIMEOUT(linesOf(*w.kxMemoAnnouncements), announcements, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(windowLines(*w.kxDXWindow), dx, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(windowLines(*w.kxMemoAnnouncements), announcements, 10000);
     QTest::qWait(100);
-    EXPECT_EQ(linesOf(*w.kxDXWindow), dx);
-    EXPECT_EQ(linesOf(*w.kxMemoAnnouncements), announcements);
+    EXPECT_EQ(windowLines(*w.kxDXWindow), dx);
+    EXPECT_EQ(windowLines(*w.kxMemoAnnouncements), announcements);
     EXPECT_TRUE(boxes.boxes.empty());
 
     w.ApdComPort1->SetOpen(false);

@@ -1,5 +1,7 @@
 #include "MainWindowFixture.h"
 
+#include "Kxmemo16.h"
+
 #include <QFile>
 
 void MainWindowTest::writeSettings(const QByteArray& content)
@@ -22,4 +24,12 @@ TTarvik16main& MainWindowTest::start()
     window = std::make_unique<TTarvik16main>();
     window->CreateDialogs();
     return *window;
+}
+
+QStringList windowLines(const TkxMemo& memo)
+{
+    QStringList lines;
+    for (qsizetype i = 0; i < memo.LineCount(); ++i)
+        lines << memo.Line(i);
+    return lines;
 }

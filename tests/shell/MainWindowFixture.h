@@ -4,10 +4,16 @@
 #include "BoxRecorder.h"
 #include "Trvmain.h"
 
+#include <QStringList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <memory>
+
+class TkxMemo;
+
+// The lines a list window holds, oldest first.
+QStringList windowLines(const TkxMemo& memo);
 
 class MainWindowTest : public ::testing::Test
 {

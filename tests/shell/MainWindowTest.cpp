@@ -79,7 +79,9 @@ TEST_F(MainWindowTest, menuTreeHasItsAcceleratorsAndNoShortcuts)
     }
     EXPECT_EQ(tree, (QStringList{"&File", "  &Clear Terminal", "  E&xit", "&Settings",
                                  "  &Communications", "  &Font", "  &List Windows Font",
-                                 "  &Growing Layout", "&Monitor", "&Help", "  &About"}));
+                                 "  &Growing Layout", "&Monitor", "S&pots", "  Go to the &DX Window", "  ",
+                                 "  Band and Mode &Filter...", "  &Alerts...", "  &Radio and Country...",
+                                 "  Spot &Log", "&Help", "  &About"}));
     for (QAction* item : {w.ClearTerminal1, w.Exit1, w.Communications1, w.Font1, w.ListFont1,
                           w.GrowingLayout1, w.About1})
         EXPECT_TRUE(item->shortcut().isEmpty());

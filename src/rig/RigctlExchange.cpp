@@ -1,0 +1,106 @@
+#include "RigctlExchange.h"
+
+namespace Rigctl {
+
+QByteArray modeFor(Mode mode, double kHz)
+{
+    switch (mode) {
+    case Mode::CW:
+        return "CW";
+    case Mode::SSB:
+        return (kHz < 10000 && BandPlan::bandOf(kHz) != Band::B60m) ? "LSB" : "USB";
+    case Mode::AM:
+        return "AM";
+    case Mode::FM:
+        return "FM";
+    case Mode::RTTY:
+        return "RTTY";
+    case Mode::PSK:
+    case Mode::FT8:
+    case Mode::FT4:
+    case Mode::Digital:
+        return "PKTUSB";
+    case Mode::Other:
+        break;
+    }
+    return {};
+}
+
+std::optional<int> reportCode(QByteArrayView line)
+{
+    const QByteArray text = line.toByteArray().trimmed();
+    if (!text.startsWith("RPRT "))
+        return std::nullopt;
+    bool ok = false;
+    const int code = text.mid(5).trimmed().toInt(&ok);
+    return ok ? std::optional<int>(code) : std::nullopt;
+}
+
+QString codeText(int code)
+{
+    switch (code) {
+    case -1:
+        return QStringLiteral("invalid parameter");
+    case -2:
+        return QStringLiteral("invalid configuration");
+    case -4:
+        return QStringLiteral("not implemented by this radio");
+    case -5:
+        return QStringLiteral("the radio did not answer in time");
+    case -6:
+        return QStringLiteral("input/output error with the radio");
+    case -8:
+        return QStringLiteral("protocol error with the radio");
+    case -9:
+        return QStringLiteral("the radio rejected the command");
+    case -11:
+        return QStringLiteral("not available on this radio");
+    case -16:
+        return QStringLiteral("invalid VFO");
+    case -17:
+        return QStringLiteral("out of the radio's range");
+    default:
+        return QStringLiteral("error %1").arg(code);
+    }
+}
+
+} // namespace Rigctl
+
+TuneExchange::TuneExchange(qint64 hz, QByteArray mode) : m_hz(hz), m_mode(std::move(mode)) {}
+
+TuneExchange::Step TuneExchange::start()
+{
+    m_pending = "F " + QByteArray::number(m_hz) + '\n';
+    return {Step::Send, m_pending, {}};
+}
+
+TuneExchange::Step TuneExchange::received(QByteArrayView bytes)
+{
+    m_input += bytes;
+    // A rigctld answer is short; a peer that sends a flood without a line
+    // break is no rigctld.
+    if (m_input.size() > 4096)
+        return {Step::Failed, {}, QStringLiteral("rigctld sent an answer that is not one")};
+    for (;;) {
+        const qsizetype end = m_input.indexOf('\n');
+        if (end < 0)
+            return {};
+        const QByteArray line = m_input.left(end);
+        m_input.remove(0, end + 1);
+        const std::optional<int> code = Rigctl::reportCode(line);
+        if (!code)
+            continue; // a get command's value, not our answer
+        if (*code != 0) {
+            return {Step::Failed,
+                    {},
+                    QStringLiteral("rigctld refused \"%1\": %2 (RPRT %3).")
+                        .arg(QString::fromLatin1(pendingCommand()), Rigctl::codeText(*code))
+                        .arg(*code)};
+        }
+        if (m_modeSent || m_mode.isEmpty())
+            return {Step::Done, {}, {}};
+        m_modeSent = true;
+        m_pending = "M " + m_mode + " 0\n";
+        return {Step::Send, m_pending, {}};
+    }
+}

@@ -1,0 +1,238 @@
+#include "CountryFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace {
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+QByteArrayView trimmedView(QByteArrayView t)
+{
+    return t.trimmed();
+}
+
+int toInt(QByteArrayView t)
+{
+    bool ok = false;
+    const int n = t.toByteArray().trimmed().toInt(&ok);
+    return ok ? n : 0;
+}
+
+// Takes the text between open and close out of word; returns it.
+std::optional<QByteArray> takeOverride(QByteArray& word, char open, char close)
+{
+    const qsizetype from = word.indexOf(open);
+    if (from < 0)
+        return std::nullopt;
+    const qsizetype to = word.indexOf(close, from + 1);
+    if (to < 0) {
+        word.truncate(from);
+        return std::nullopt;
+    }
+    QByteArray inside = word.mid(from + 1, to - from - 1);
+    word.remove(from, to - from + 1);
+    return inside;
+}
+
+QByteArray upper(QByteArrayView t)
+{
+    return t.toByteArray().toUpper();
+}
+
+// The part of a call with a '/' that says where the station is.
+QByteArrayView locationPart(QByteArrayView call, bool& noCountry)
+{
+    noCountry = false;
+    QList<QByteArrayView> parts;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= call.size(); ++i) {
+        if (i == call.size() || call[i] == '/') {
+            if (i > start)
+                parts << call.sliced(start, i - start);
+            start = i + 1;
+        }
+    }
+    // Suffixes that say how, not where.
+    while (parts.size() > 1) {
+        const QByteArray last = upper(parts.last());
+        if (last == "MM" || last == "AM") {
+            noCountry = true;
+            return {};
+        }
+        if (last == "P" || last == "M" || last == "QRP" || last == "A" || last == "B" ||
+            (last.size() == 1 && isDigit(last[0])))
+            parts.removeLast();
+        else
+            break;
+    }
+    if (parts.isEmpty())
+        return call;
+    if (parts.size() == 1)
+        return parts.first();
+    // Q9/Q1ABC or Q1ABC/Q9: the shorter part is the place; on equal
+    // lengths the first one (prefixes are written before the call).
+    QByteArrayView best = parts.first();
+    for (QByteArrayView p : parts) {
+        if (p.size() < best.size())
+            best = p;
+    }
+    return best;
+}
+
+} // namespace
+
+qsizetype CountryFile::load(QByteArrayView text)
+{
+    m_countries.clear();
+    m_exact.clear();
+    m_prefixes.clear();
+    m_longestPrefix = 0;
+
+    qsizetype pos = 0;
+    while (pos < text.size()) {
+        // A header: eight fields ended by colons.
+        QList<QByteArrayView> fields;
+        qsizetype p = pos;
+        while (fields.size() < 8) {
+            const qsizetype colon = text.indexOf(':', p);
+            const qsizetype semi = text.indexOf(';', p);
+            if (colon < 0 || (semi >= 0 && semi < colon))
+                break;
+            fields << trimmedView(text.sliced(p, colon - p));
+            p = colon + 1;
+        }
+        const qsizetype end = text.indexOf(';', p);
+        if (fields.size() < 8 || end < 0)
+            break;
+        pos = end + 1;
+
+        Country country;
+        country.name = QString::fromLatin1(fields[0]);
+        country.cqZone = toInt(fields[1]);
+        country.ituZone = toInt(fields[2]);
+        country.continent = QString::fromLatin1(fields[3]).toUpper();
+        QByteArray mainPrefix = fields[7].toByteArray();
+        if (mainPrefix.startsWith('*'))
+            mainPrefix.remove(0, 1);
+        country.prefix = QString::fromLatin1(mainPrefix).toUpper();
+        if (country.name.isEmpty() || country.prefix.isEmpty())
+            continue;
+        const int index = int(m_countries.size());
+        m_countries.push_back(country);
+
+        const QByteArrayView list = text.sliced(p, end - p);
+        for (QByteArrayView item : QByteArray(list.toByteArray()).split(',')) {
+            QByteArray word = item.toByteArray().simplified();
+            word.replace(' ', "");
+            if (word.isEmpty())
+                continue;
+            const bool exact = word.startsWith('=');
+            if (exact)
+                word.remove(0, 1);
+            Entry entry;
+            entry.country = index;
+            if (const auto cq = takeOverride(word, '(', ')'))
+                entry.cqZone = toInt(*cq);
+            if (const auto itu = takeOverride(word, '[', ']'))
+                entry.ituZone = toInt(*itu);
+            if (const auto cont = takeOverride(word, '{', '}'))
+                entry.continent = QString::fromLatin1(*cont).toUpper();
+            takeOverride(word, '<', '>');
+            takeOverride(word, '~', '~');
+            word = word.toUpper();
+            if (word.isEmpty())
+                continue;
+            if (exact) {
+                m_exact.insert(word, entry);
+            } else {
+                m_prefixes.insert(word, entry);
+                m_longestPrefix = std::max(m_longestPrefix, word.size());
+            }
+        }
+    }
+    return countryCount();
+}
+
+bool CountryFile::loadFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        load({});
+        return false;
+    }
+    // A country file is a few hundred kilobytes; anything far bigger is not one.
+    constexpr qint64 Limit = 16 << 20;
+    if (file.size() > Limit) {
+        load({});
+        return false;
+    }
+    load(file.readAll());
+    return true;
+}
+
+std::optional<Country> CountryFile::resolve(const Entry& entry) const
+{
+    if (entry.country < 0 || entry.country >= int(m_countries.size()))
+        return std::nullopt;
+    Country c = m_countries[std::size_t(entry.country)];
+    if (entry.cqZone)
+        c.cqZone = *entry.cqZone;
+    if (entry.ituZone)
+        c.ituZone = *entry.ituZone;
+    if (!entry.continent.isEmpty())
+        c.continent = entry.continent;
+    return c;
+}
+
+const CountryFile::Entry* CountryFile::longestPrefix(QByteArrayView part) const
+{
+    for (qsizetype n = std::min(part.size(), m_longestPrefix); n > 0; --n) {
+        const auto it = m_prefixes.constFind(part.first(n).toByteArray());
+        if (it != m_prefixes.constEnd())
+            return &it.value();
+    }
+    return nullptr;
+}
+
+std::optional<Country> CountryFile::lookup(QByteArrayView call) const
+{
+    if (m_countries.empty() || call.isEmpty())
+        return std::nullopt;
+    const QByteArray whole = upper(call);
+    if (const auto it = m_exact.constFind(whole); it != m_exact.constEnd())
+        return resolve(it.value());
+    bool noCountry = false;
+    const QByteArrayView place = locationPart(whole, noCountry);
+    if (noCountry)
+        return std::nullopt;
+    if (const auto it = m_exact.constFind(place.toByteArray()); it != m_exact.constEnd())
+        return resolve(it.value());
+    if (const Entry* entry = longestPrefix(place))
+        return resolve(*entry);
+    return std::nullopt;
+}
+
+QStringList CountryFile::searchPlaces()
+{
+    const QString own = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                        QStringLiteral("/Tarvik16/cty.dat");
+    return {own, QStringLiteral("/usr/share/tlf/cty.dat"),
+            QStringLiteral("/usr/share/xlog/cty.dat"), QStringLiteral("/usr/share/cqrlog/cty.dat")};
+}
+
+QString CountryFile::findFile(const QString& named)
+{
+    if (!named.isEmpty())
+        return named;
+    for (const QString& place : searchPlaces()) {
+        if (QFileInfo(place).isFile())
+            return place;
+    }
+    return {};
+}

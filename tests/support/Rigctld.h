@@ -1,0 +1,78 @@
+#pragma once
+// Hamlib's rigctld with its dummy radio (rigctld -m 1), on a loopback port
+// the test chooses, for tests that tune a radio.
+#include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+
+#include <memory>
+
+inline quint16 freePort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
+// rigctld with the dummy radio, listening on 127.0.0.1.
+class Rigctld
+{
+public:
+    bool start(quint16 port = 0)
+    {
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            m_port = port ? port : freePort();
+            m_process = std::make_unique<QProcess>();
+            m_process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            m_process->start(QStringLiteral("rigctld"),
+                             {QStringLiteral("-m"), QStringLiteral("1"), QStringLiteral("-T"),
+                              QStringLiteral("127.0.0.1"), QStringLiteral("-t"),
+                              QString::number(m_port)});
+            if (!m_process->waitForStarted(10000))
+                return false;
+            // Ready once it takes a connection.
+            for (int i = 0; i < 100 && m_process->state() == QProcess::Running; ++i) {
+                QTcpSocket probe;
+                probe.connectToHost(QHostAddress::LocalHost, m_port);
+                if (probe.waitForConnected(1000))
+                    return true;
+                QTest::qWait(50);
+            }
+            stop();
+        }
+        return false;
+    }
+    void stop()
+    {
+        if (!m_process)
+            return;
+        m_process->terminate();
+        if (!m_process->waitForFinished(5000))
+            m_process->kill();
+        m_process->waitForFinished(5000);
+        m_process.reset();
+    }
+    ~Rigctld() { stop(); }
+    quint16 port() const { return m_port; }
+
+    // Asks the radio for its frequency and mode: "14025000 CW".
+    QString readBack() const
+    {
+        QTcpSocket s;
+        s.connectToHost(QHostAddress::LocalHost, m_port);
+        if (!s.waitForConnected(5000))
+            return QStringLiteral("no connection");
+        s.write("f\nm\n");
+        QByteArray answer;
+        while (answer.count('\n') < 3 && s.waitForReadyRead(5000))
+            answer += s.readAll();
+        const QList<QByteArray> lines = answer.split('\n');
+        return lines.size() < 3 ? QString::fromLatin1(answer)
+                                : QString::fromLatin1(lines[0] + ' ' + lines[1]);
+    }
+
+private:
+    std::unique_ptr<QProcess> m_process;
+    quint16 m_port = 0;
+};
