@@ -6,6 +6,7 @@
 #include "ErrorBox.h"
 #include "NumberText.h"
 #include "RadioGroup.h"
+#include "StatusField.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -17,6 +18,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QStyle>
 #include <QShowEvent>
 #include <memory>
 
@@ -91,7 +93,7 @@ void TComPortOptions::buildForm()
     // The entries are the port list alone: typed text never becomes one.
     PortComboBox->setInsertPolicy(QComboBox::NoInsert);
     PortComboBox->setAccessibleName(QStringLiteral("Port"));
-    DeviceLabel = new QLabel(Comports);
+    DeviceLabel = new TStatusField(QString(), Comports);
     DeviceLabel->setObjectName(QStringLiteral("DeviceLabel"));
     DeviceLabel->setGeometry(8, 48, 153, 17);
     DeviceLabel->setAccessibleName(QStringLiteral("Device"));
@@ -252,6 +254,18 @@ void TComPortOptions::buildPortList()
     const QSignalBlocker blocker(PortComboBox);
     PortComboBox->clear();
     PortComboBox->addItems(builder->DeviceList);
+    m_unopenable = builder->UnopenableList;
+    // A port this user may not open is listed all the same, and says so.
+    for (const QString& entry : m_unopenable) {
+        const int index = PortComboBox->findText(entry, Qt::MatchExactly);
+        if (index < 0)
+            continue;
+        const QString why = entry + QStringLiteral(", ") + UnopenableMark;
+        PortComboBox->setItemData(index, why, Qt::ToolTipRole);
+        PortComboBox->setItemData(index, why, Qt::AccessibleTextRole);
+        PortComboBox->setItemData(index, style()->standardIcon(QStyle::SP_MessageBoxWarning),
+                                  Qt::DecorationRole);
+    }
 }
 
 bool TComPortOptions::ShowOptions()
@@ -337,6 +351,8 @@ void TComPortOptions::showSelectedDevice()
         } catch (const EConvertError&) {
         }
     }
+    if (!device.isEmpty() && m_unopenable.contains(text))
+        device += QStringLiteral(" (") + UnopenableMark + QLatin1Char(')');
     DeviceLabel->setText(device);
 }
 

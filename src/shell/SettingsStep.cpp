@@ -4,6 +4,7 @@
 #include "ComPortNames.h"
 #include "IniFile.h"
 #include "NumberText.h"
+#include "SpeechControl.h"
 #include "Trvmain.h"
 
 namespace {
@@ -60,6 +61,7 @@ void TTarvik16main::LoadSettings()
         ini.ReadString(userOptionsSection, userTriggerKey, QByteArrayLiteral("Q9XQZ de"));
 
     loadPortMappings(ini);
+    Speech->Load(ini);
 }
 
 void TTarvik16main::SaveSettings()
@@ -80,4 +82,5 @@ void TTarvik16main::SaveSettings()
     writeInt(screenSection, "Top", std::int16_t(y()));
     writeInt(screenSection, "Left", std::int16_t(x()));
     ini.WriteString(userOptionsSection, userTriggerKey, UserTriggerString.bytes());
+    Speech->Save(ini);
 }

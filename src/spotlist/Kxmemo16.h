@@ -52,6 +52,10 @@ public:
     // it off brings the document up to date.
     void SetDeferredMirror(bool deferred);
 
+signals:
+    // A line was added (by DXLine or AddRow), with its text.
+    void rowAdded(const QString& text);
+
 private:
     void mirrorLater();
     void mirrorNow();

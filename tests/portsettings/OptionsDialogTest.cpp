@@ -3,6 +3,7 @@
 #include "PortTestSupport.h"
 #include "Pty.h"
 #include "RadioGroup.h"
+#include "StatusField.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -78,7 +78,9 @@ TEST_F(MainWindowTest, menuTreeHasItsAcceleratorsAndNoShortcuts)
         EXPECT_TRUE(top->shortcut().isEmpty());
     }
     EXPECT_EQ(tree, (QStringList{"&File", "  &Clear Terminal", "  E&xit", "&Settings",
-                                 "  &Communications", "  &Font", "&Monitor", "&Help", "  &About"}));
+                                 "  &Communications", "  &Font", "  ", "  &Speak",
+                                 "  Speak &Announcements and Talk", "  &Quiet in Scrollback Mode",
+                                 "&Monitor", "&Help", "  &About"}));
     for (QAction* item : {w.ClearTerminal1, w.Exit1, w.Communications1, w.Font1, w.About1})
         EXPECT_TRUE(item->shortcut().isEmpty());
 }

@@ -13,7 +13,12 @@ ProbeResult probeDevice(const QString& path)
         port.close();
         return ProbeResult::Opened;
     }
-    if (port.error() == QSerialPort::PermissionError && deviceIsHeld(path))
-        return ProbeResult::Busy;
+    if (port.error() == QSerialPort::PermissionError)
+    {
+        if (deviceIsHeld(path))
+            return ProbeResult::Busy;
+        if (deviceRefusesUser(path))
+            return ProbeResult::Denied;
+    }
     return ProbeResult::Failed;
 }

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QSocketNotifier>
 
+#include <fcntl.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -57,12 +58,15 @@ QSerialPort::Parity toQt(TParity parity)
 {
     switch (error) {
     case QSerialPort::DeviceNotFoundError:
-        throw EBadId(text(QStringLiteral("Serial device %1 does not exist").arg(path)));
+        throw ENoDevice(text(QStringLiteral("Serial device %1 does not exist").arg(path)));
     case QSerialPort::PermissionError:
         if (deviceIsHeld(path))
             throw EAlreadyOpen(
                 text(QStringLiteral("Serial device %1 is already in use by another program or port")
                          .arg(path)));
+        if (deviceRefusesUser(path))
+            throw EAccessDenied(text(
+                QStringLiteral("No permission to use serial device %1 (%2)").arg(path, detail)));
         throw EHardware(
             text(QStringLiteral("No permission to use serial device %1 (%2)").arg(path, detail)));
     default:
@@ -76,8 +80,27 @@ QSerialPort::Parity toQt(TParity parity)
 bool deviceIsHeld(const QString& path)
 {
     // Held: the lock of another user of the device refused us. A device this
-    // user may not read and write is not held, it is out of reach.
-    return ::access(QFile::encodeName(path).constData(), R_OK | W_OK) == 0;
+    // user may not read and write is not held, it is out of reach. The
+    // superuser passes access() for any device, so its own open decides.
+    const QByteArray name = QFile::encodeName(path);
+    if (::access(name.constData(), R_OK | W_OK) != 0)
+        return false;
+    const int fd = ::open(name.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (fd >= 0) {
+        ::close(fd);
+        return true;
+    }
+    return errno != EACCES && errno != EPERM;
+}
+
+bool deviceRefusesUser(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (fd >= 0) {
+        ::close(fd);
+        return false;
+    }
+    return errno == EACCES || errno == EPERM;
 }
 
 QtSerialDevice::QtSerialDevice(QObject* parent) : SerialDevice(parent)

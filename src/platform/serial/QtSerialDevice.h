@@ -49,3 +49,5 @@ private:
 // Whether a PermissionError of QSerialPort means the device is held by someone
 // (its lock is taken) rather than that this user may not use it.
 bool deviceIsHeld(const QString& path);
+// The device is there, and the system refuses this user to open it.
+bool deviceRefusesUser(const QString& path);

@@ -1,0 +1,28 @@
+#pragma once
+// TStatusField: a label that shows one value, such as the port or the
+// monitoring state. Assistive tools read it as the field's name (its
+// accessible name, "Monitoring") and its value (the shown text,
+// "Monitoring ON"), and hear of every change of the value as a change of
+// this field's text.
+//
+// setText hides QLabel::setText: set the text through a TStatusField
+// pointer, or the change is shown but not announced.
+
+#include <QLabel>
+
+class TStatusField : public QLabel
+{
+    Q_OBJECT
+public:
+    explicit TStatusField(const QString& text, QWidget* parent = nullptr);
+
+    void setText(const QString& text);
+
+    // Where the form puts the field's left edge; StatusRow moves it to the
+    // right only when the field before it needs the room.
+    int FormLeft() const { return m_formLeft; }
+    void SetFormLeft(int left) { m_formLeft = left; }
+
+private:
+    int m_formLeft = 0;
+};
