@@ -1,5 +1,7 @@
 #include "FocusReport.h"
 
+#include "AccessEvents.h"
+
 #include <QAccessible>
 #include <QApplication>
 #include <QTimer>
@@ -13,7 +15,7 @@ void now()
     if (!focus)
         return;
     QAccessibleEvent event(focus, QAccessible::Focus);
-    QAccessible::updateAccessibility(&event);
+    AccessEvents::send(event);
 }
 
 void afterCommand(QObject* context)

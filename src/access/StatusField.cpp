@@ -1,5 +1,7 @@
 #include "StatusField.h"
 
+#include "AccessEvents.h"
+
 #include <QAccessible>
 #include <QAccessibleWidget>
 
@@ -102,5 +104,5 @@ void TStatusField::setText(const QString& text)
     if (old == text)
         return;
     QAccessibleTextUpdateEvent event(this, 0, old, text);
-    QAccessible::updateAccessibility(&event);
+    AccessEvents::send(event);
 }

@@ -56,7 +56,7 @@ std::optional<Fields> readSpot(const QString& line)
 {
     static const QRegularExpression spot(
         QStringLiteral("^DX de\\s*[^\\s:]*:?\\s+(\\d+(?:\\.\\d+)?)\\s+(\\S+)\\s*(.*?)\\s*"
-                       "(?:\\b\\d{4}Z\\b.*)?$"));
+                       "(?:\\b\\d{4}Z(?:\\s+[A-Z]{2}\\d{2}\\w*)?)?$"));
     const QRegularExpressionMatch m = spot.match(line.trimmed());
     if (!m.hasMatch())
         return std::nullopt;

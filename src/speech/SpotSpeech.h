@@ -21,7 +21,8 @@ struct Fields
 QString spoken(const Fields& spot);
 
 // "DX de SPOTTER:  14025.0  DL1ABC  comment  1234Z": the frequency, the
-// spotted call and the comment without its time; nothing for another line.
+// spotted call and the comment without the time at the end (and a locator
+// after it); nothing for another line.
 std::optional<Fields> readSpot(const QString& line);
 
 // A DX window line as it is spoken: the spot's reading, or the line itself.
