@@ -13,7 +13,12 @@ namespace FocusReport {
 void now();
 
 // The same once the events waiting now are handled (the menu's own are).
-// `context` ends the wait when it goes.
-void afterCommand(QObject* context);
+// When the menu bar still holds the keyboard then (a command chosen by its
+// Alt key leaves it in keyboard mode, so the next keys would go to the menu
+// and not to the pane), or nothing has the focus, `home` gets the focus.
+// When Alt is still down (the command was chosen by its letter), the same
+// is done again once Alt comes up, as the menu bar takes the keyboard then.
+// `home` ends the wait when it goes.
+void afterCommand(QWidget* home);
 
 } // namespace FocusReport

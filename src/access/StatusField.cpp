@@ -78,11 +78,29 @@ private:
     TStatusField* field() const { return static_cast<TStatusField*>(object()); }
 };
 
+// The notification that carries an announced field's new value: an empty
+// widget without size inside the field, a notification to assistive tools,
+// named by the value it announces.
+class TFieldNotice : public QWidget
+{
+public:
+    explicit TFieldNotice(QWidget* field) : QWidget(field)
+    {
+        setObjectName(QStringLiteral("TFieldNotice"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        resize(0, 0);
+    }
+};
+
 QAccessibleInterface* statusFieldFactory(const QString& className, QObject* object)
 {
-    if (className == QLatin1String(TStatusField::staticMetaObject.className()) && object &&
-        object->isWidgetType())
+    if (!object || !object->isWidgetType())
+        return nullptr;
+    if (className == QLatin1String(TStatusField::staticMetaObject.className()))
         return new StatusFieldAccessible(static_cast<TStatusField*>(object));
+    if (object->objectName() == QLatin1String("TFieldNotice") &&
+        qobject_cast<TStatusField*>(object->parent()))
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Notification);
     return nullptr;
 }
 
@@ -105,4 +123,23 @@ void TStatusField::setText(const QString& text)
         return;
     QAccessibleTextUpdateEvent event(this, 0, old, text);
     AccessEvents::send(event);
+    if (m_notice) {
+        // A screen reader speaks a notification as it comes into view.
+        m_notice->setAccessibleName(text);
+        QAccessibleEvent shown(m_notice, QAccessible::ObjectShow);
+        AccessEvents::send(shown);
+    }
+}
+
+void TStatusField::SetAnnounced(bool announced)
+{
+    if (announced == Announced())
+        return;
+    if (announced) {
+        m_notice = new TFieldNotice(this);
+        m_notice->setAccessibleName(text());
+    } else {
+        delete m_notice;
+        m_notice = nullptr;
+    }
 }

@@ -155,6 +155,9 @@ void TTarvik16main::buildForm()
                       label->height());
     };
     fitLongest(ScrollbackModeLabel, QStringLiteral("Scrollback Mode"));
+    // The operator hears these two change wherever the focus is.
+    StatusLabel->SetAnnounced(true);
+    ScrollbackModeLabel->SetAnnounced(true);
 
     FontDialog1 = new TFontDialog(this);
 
@@ -174,7 +177,7 @@ void TTarvik16main::bindHandlers()
         connect(action, &QAction::triggered, this,
                 [this, handler] {
                     ErrorBox::guarded([this, handler] { (this->*handler)(); });
-                    FocusReport::afterCommand(this);
+                    FocusReport::afterCommand(ApdTerminal1);
                 });
     };
     bind(ClearTerminal1, &TTarvik16main::ClearTerminal1Click);

@@ -3,6 +3,8 @@
 
 #include "SpeechEngine.h"
 
+#include <QTimer>
+
 class QTextToSpeech;
 
 class QtSpeechEngine : public SpeechEngine
@@ -13,6 +15,9 @@ public:
     void say(const QString& text) override;
 
 private:
+    void finish();
+
     QTextToSpeech* m_speech = nullptr;
+    QTimer m_startTimer;
     bool m_saying = false;
 };

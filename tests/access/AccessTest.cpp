@@ -111,6 +111,14 @@ TEST_F(Access, monitoringAndTerminalModeChangesAreAnnouncedOnTheirField)
         EXPECT_EQ(changes[0].inserted, QString::fromLatin1(s.after));
         expectField(s.field, QAccessible::queryAccessibleInterface(s.field)->text(QAccessible::Name),
                     QString::fromLatin1(s.after));
+        // And it goes out as a notification, which is spoken wherever the
+        // focus is.
+        const auto shown = events.of(QAccessible::ObjectShow);
+        ASSERT_EQ(shown.size(), 1u);
+        QAccessibleInterface* notice = QAccessible::queryAccessibleInterface(shown[0].object);
+        ASSERT_NE(notice, nullptr);
+        EXPECT_EQ(notice->role(), QAccessible::Notification);
+        EXPECT_EQ(notice->text(QAccessible::Name), QString::fromLatin1(s.after));
     }
 }
 
@@ -119,7 +127,17 @@ TEST_F(Access, aFieldSetToTheTextItShowsAnnouncesNothing)
     AccessibleEvents events;
     window->StatusLabel->setText(QStringLiteral("Monitoring OFF"));
     window->UpdatePortLabels();
-    EXPECT_TRUE(events.of(QAccessible::TextUpdated).empty());
+    EXPECT_TRUE(events.events.empty());
+}
+
+TEST_F(Access, portFieldChangesAreNotNotifications)
+{
+    AccessibleEvents events;
+    window->ApdComPort1->SetBaud(19200);
+    window->UpdatePortLabels();
+    ASSERT_EQ(events.of(QAccessible::TextUpdated).size(), 1u);
+    EXPECT_EQ(events.of(QAccessible::TextUpdated)[0].object, window->BaudLabel);
+    EXPECT_TRUE(events.of(QAccessible::ObjectShow).empty());
 }
 
 TEST_F(Access, f6GoesRoundThePanesAndShiftF6GoesBack)
@@ -213,6 +231,22 @@ TEST_F(Access, afterEveryCommandTheFocusIsReportedOnThePane)
         c.command->trigger();
         QTRY_COMPARE(events.lastFocus(), static_cast<QObject*>(window->ApdTerminal1));
     }
+}
+
+// Monitor chosen with Alt+M: the menu bar takes the keyboard as Alt comes
+// up, and the next keys would go to the menu, not to the pane.
+TEST_F(Access, aCommandChosenByItsLetterLeavesTheKeyboardWithThePane)
+{
+    window->ApdTerminal1->setFocus();
+    AccessibleEvents events;
+    QTest::keyPress(window.get(), Qt::Key_Alt, Qt::AltModifier);
+    QTest::keyClick(window.get(), Qt::Key_M, Qt::AltModifier);
+    QTest::keyRelease(window.get(), Qt::Key_Alt);
+    EXPECT_EQ(window->StatusLabel->text(), QStringLiteral("Monitoring ON"));
+    QTRY_COMPARE(focus(), static_cast<QWidget*>(window->ApdTerminal1));
+    QTRY_COMPARE(events.lastFocus(), static_cast<QObject*>(window->ApdTerminal1));
+    QTest::keyClick(focus(), Qt::Key_F6);
+    EXPECT_EQ(focus(), window->kxDXWindow);
 }
 
 TEST_F(Access, aCommandChosenFromAListWindowGivesTheFocusToThePane)

@@ -1,4 +1,5 @@
 #include "AdTSel.h"
+#include "DeniedDevice.h"
 #include "ComPort.h"
 #include "PortTestSupport.h"
 #include "Pty.h"
@@ -106,12 +107,44 @@ TEST(PortList, busyAndOpenedProbesArePresentOthersAbsent)
         ProbeResult probe;
         bool present;
     } cases[] = {
-        {ProbeResult::Opened, true}, {ProbeResult::Busy, true}, {ProbeResult::Failed, false}};
+        {ProbeResult::Opened, true},
+        {ProbeResult::Busy, true},
+        {ProbeResult::Denied, false}, // there, but it cannot be opened
+        {ProbeResult::Failed, false}};
     for (const Case& c : cases) {
         TDeviceSelectionForm::SetProbe([&c](const QString&) { return c.probe; });
         EXPECT_EQ(TDeviceSelectionForm::IsPortPresent(5), c.present) << int(c.probe);
     }
     TDeviceSelectionForm::SetProbe({});
+}
+
+// A port this user may not open is listed all the same, and marked, so the
+// operator learns it is there and why it will not open.
+TEST(PortList, aPortThatMayNotBeOpenedIsListedAndMarked)
+{
+    const PortMapping mapping({{2, QStringLiteral("/dev/t16-denied")},
+                               {4, QStringLiteral("/dev/t16-open")}});
+    TDeviceSelectionForm::SetProbe([](const QString& path) {
+        if (path == QLatin1String("/dev/t16-denied"))
+            return ProbeResult::Denied;
+        if (path == QLatin1String("/dev/t16-open"))
+            return ProbeResult::Opened;
+        return ProbeResult::Failed;
+    });
+    TDeviceSelectionForm builder;
+    builder.ListDirectPorts();
+    TDeviceSelectionForm::SetProbe({});
+    EXPECT_EQ(builder.DeviceList, QStringList({"Direct to COM2", "Direct to COM4"}));
+    EXPECT_EQ(builder.UnopenableList, QStringList({"Direct to COM2"}));
+}
+
+TEST(PortProbe, aDeviceThisUserMayNotOpenIsDenied)
+{
+    Pty pty;
+    const QString denied = deniedDevicePath(pty);
+    if (denied.isEmpty())
+        GTEST_SKIP() << "no device here refuses to be opened with EACCES";
+    EXPECT_EQ(probeDevice(denied), ProbeResult::Denied);
 }
 
 TEST(PortEntry, readsBackThePortNumber)
