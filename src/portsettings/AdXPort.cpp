@@ -96,6 +96,11 @@ void TComPortOptions::buildForm()
     DeviceLabel = new TStatusField(QString(), Comports);
     DeviceLabel->setObjectName(QStringLiteral("DeviceLabel"));
     DeviceLabel->setGeometry(8, 48, 153, 17);
+    // A long path, or one marked as not to be opened, goes on to a second
+    // line within the box.
+    DeviceLabel->setWordWrap(true);
+    DeviceLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    DeviceLabel->resize(153, 2 * DeviceLabel->fontMetrics().lineSpacing() + 2);
     DeviceLabel->setAccessibleName(QStringLiteral("Device"));
 
     Bauds = new TRadioGroup(QStringLiteral("&Baud rates:"),
