@@ -60,8 +60,8 @@ public:
     {
         const QString all = field()->text();
         startOffset = qBound(0, startOffset, int(all.size()));
-        endOffset = qBound(startOffset, endOffset < 0 ? int(all.size()) : endOffset,
-                           int(all.size()));
+        endOffset =
+            qBound(startOffset, endOffset < 0 ? int(all.size()) : endOffset, int(all.size()));
         return all.mid(startOffset, endOffset - startOffset);
     }
     int characterCount() const override { return int(field()->text().size()); }

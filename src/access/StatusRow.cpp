@@ -27,9 +27,9 @@ std::vector<int> lefts(const std::vector<Field>& fields, int gap)
 int place(QWidget* bar, int gap)
 {
     QList<TStatusField*> fields = bar->findChildren<TStatusField*>(Qt::FindDirectChildrenOnly);
-    std::stable_sort(fields.begin(), fields.end(), [](const TStatusField* a, const TStatusField* b) {
-        return a->FormLeft() < b->FormLeft();
-    });
+    std::stable_sort(
+        fields.begin(), fields.end(),
+        [](const TStatusField* a, const TStatusField* b) { return a->FormLeft() < b->FormLeft(); });
     std::vector<Field> row;
     for (const TStatusField* f : fields)
         row.push_back({f->FormLeft(), f->width()});

@@ -13,8 +13,7 @@ namespace OpenErrorText {
 inline const QString DialoutAdvice = QStringLiteral(
     "Your user must be in group dialout: run  sudo adduser $USER dialout  and log in again.");
 // The advice when there is no device at the path.
-inline const QString NothingPluggedIn =
-    QStringLiteral("Nothing is plugged in at that path.");
+inline const QString NothingPluggedIn = QStringLiteral("Nothing is plugged in at that path.");
 
 // `commandText` followed by the cause of `error` (an open failure of the
 // port). An error without a message gives `commandText` alone.

@@ -18,8 +18,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
-#include <QStyle>
 #include <QShowEvent>
+#include <QStyle>
 #include <memory>
 
 namespace {

@@ -3,8 +3,8 @@
 #include "AdXPort.h"
 #include "ComPort.h"
 #include "ErrorBox.h"
-#include "FontDialog.h"
 #include "FocusReport.h"
+#include "FontDialog.h"
 #include "Kxmemo16.h"
 #include "PaneCycle.h"
 #include "SpeechControl.h"
@@ -174,11 +174,10 @@ void TTarvik16main::buildForm()
 void TTarvik16main::bindHandlers()
 {
     auto bind = [this](QAction* action, void (TTarvik16main::*handler)()) {
-        connect(action, &QAction::triggered, this,
-                [this, handler] {
-                    ErrorBox::guarded([this, handler] { (this->*handler)(); });
-                    FocusReport::afterCommand(ApdTerminal1);
-                });
+        connect(action, &QAction::triggered, this, [this, handler] {
+            ErrorBox::guarded([this, handler] { (this->*handler)(); });
+            FocusReport::afterCommand(ApdTerminal1);
+        });
     };
     bind(ClearTerminal1, &TTarvik16main::ClearTerminal1Click);
     bind(Exit1, &TTarvik16main::Exit1Click);

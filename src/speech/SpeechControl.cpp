@@ -61,8 +61,8 @@ void SpeechControl::Load(const TIniFile& ini)
 void SpeechControl::Save(TIniFile& ini) const
 {
     // A file that never had a choice about speech made stays as it was.
-    const bool anyOn = Speak->isChecked() || SpeakAnnouncements->isChecked() ||
-                       QuietInScrollback->isChecked();
+    const bool anyOn =
+        Speak->isChecked() || SpeakAnnouncements->isChecked() || QuietInScrollback->isChecked();
     if (!anyOn && ini.ReadSectionValues(speechSection).isEmpty())
         return;
     auto write = [&ini](const QString& key, const QAction* action) {
@@ -84,9 +84,8 @@ void SpeechControl::speakChanged(bool on)
         return;
     m_engine = engineFactory() ? engineFactory()() : std::make_unique<QtSpeechEngine>();
     m_queue = std::make_unique<SpeechQueue>(*m_engine);
-    m_queue->setQuiet([this] {
-        return QuietInScrollback->isChecked() && m_inScrollback && m_inScrollback();
-    });
+    m_queue->setQuiet(
+        [this] { return QuietInScrollback->isChecked() && m_inScrollback && m_inScrollback(); });
 }
 
 void SpeechControl::SpotAdded(const QString& line)

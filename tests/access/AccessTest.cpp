@@ -70,9 +70,12 @@ TEST_F(Access, everyStatusFieldGivesItsNameAndItsValue)
         const char* name;
         const char* value;
     } fields[] = {
-        {w.COMLabel, "Port", "COM12"},         {w.BaudLabel, "Speed", "115200"},
-        {w.ParityLabel, "Parity", "E"},        {w.DatabitsLabel, "Data bits", "8"},
-        {w.StopBitsLabel, "Stop bits", "1"},   {w.StatusLabel, "Monitoring", "Monitoring OFF"},
+        {w.COMLabel, "Port", "COM12"},
+        {w.BaudLabel, "Speed", "115200"},
+        {w.ParityLabel, "Parity", "E"},
+        {w.DatabitsLabel, "Data bits", "8"},
+        {w.StopBitsLabel, "Stop bits", "1"},
+        {w.StatusLabel, "Monitoring", "Monitoring OFF"},
         {w.ScrollbackModeLabel, "Terminal mode", "Normal Mode"},
     };
     for (const auto& f : fields)
@@ -109,7 +112,8 @@ TEST_F(Access, monitoringAndTerminalModeChangesAreAnnouncedOnTheirField)
         EXPECT_EQ(changes[0].object, s.field);
         EXPECT_EQ(changes[0].removed, QString::fromLatin1(s.before));
         EXPECT_EQ(changes[0].inserted, QString::fromLatin1(s.after));
-        expectField(s.field, QAccessible::queryAccessibleInterface(s.field)->text(QAccessible::Name),
+        expectField(s.field,
+                    QAccessible::queryAccessibleInterface(s.field)->text(QAccessible::Name),
                     QString::fromLatin1(s.after));
         // And it goes out as a notification, which is spoken wherever the
         // focus is.
@@ -276,14 +280,16 @@ TEST_F(Access, theWindowNeverGetsSmallerThanItsControls)
         const QRect bar = w.Panel1->geometry();
         for (const QWidget* control : std::initializer_list<const QWidget*>{
                  w.kxDXWindow, w.kxMemoAnnouncements, w.ApdTerminal1}) {
-            EXPECT_FALSE(control->geometry().intersects(bar)) << control->objectName().toStdString();
+            EXPECT_FALSE(control->geometry().intersects(bar))
+                << control->objectName().toStdString();
             EXPECT_LE(control->geometry().right(), w.centralWidget()->width());
         }
-        QList<QLabel*> fields = {w.COMLabel,      w.BaudLabel,   w.ParityLabel,
-                                 w.DatabitsLabel, w.StopBitsLabel, w.StatusLabel,
+        QList<QLabel*> fields = {w.COMLabel,           w.BaudLabel,     w.ParityLabel,
+                                 w.DatabitsLabel,      w.StopBitsLabel, w.StatusLabel,
                                  w.ScrollbackModeLabel};
         for (qsizetype i = 0; i < fields.size(); ++i) {
-            EXPECT_LE(fields[i]->geometry().right(), bar.width()) << fields[i]->text().toStdString();
+            EXPECT_LE(fields[i]->geometry().right(), bar.width())
+                << fields[i]->text().toStdString();
             if (i > 0) {
                 EXPECT_LT(fields[i - 1]->geometry().right(), fields[i]->geometry().left())
                     << fields[i - 1]->text().toStdString() << " runs into "

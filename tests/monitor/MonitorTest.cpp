@@ -152,7 +152,8 @@ TEST_F(Monitoring, openFailuresShowTheirBoxAndLeaveMonitoringOff)
     QTRY_VERIFY(otherProgram.canReadLine());
     ASSERT_EQ(otherProgram.readLine().trimmed(), QByteArray("held"));
 
-    const QString inUse = QStringLiteral("Serial device %1 is already in use by another program or port");
+    const QString inUse =
+        QStringLiteral("Serial device %1 is already in use by another program or port");
     struct Case
     {
         std::uint16_t port;
@@ -171,7 +172,8 @@ TEST_F(Monitoring, openFailuresShowTheirBoxAndLeaveMonitoringOff)
         cases.push_back(
             {5,
              "device this user may not open",
-             {QStringLiteral("No permission to use serial device %1 (Permission denied)").arg(denied),
+             {QStringLiteral("No permission to use serial device %1 (Permission denied)")
+                  .arg(denied),
               OpenErrorText::DialoutAdvice}});
     } else {
         RecordProperty("denied", "no device here refuses to be opened; that case is not shown");

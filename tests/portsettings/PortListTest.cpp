@@ -1,6 +1,6 @@
 #include "AdTSel.h"
-#include "DeniedDevice.h"
 #include "ComPort.h"
+#include "DeniedDevice.h"
 #include "PortTestSupport.h"
 #include "Pty.h"
 
@@ -106,11 +106,10 @@ TEST(PortList, busyAndOpenedProbesArePresentOthersAbsent)
     {
         ProbeResult probe;
         bool present;
-    } cases[] = {
-        {ProbeResult::Opened, true},
-        {ProbeResult::Busy, true},
-        {ProbeResult::Denied, false}, // there, but it cannot be opened
-        {ProbeResult::Failed, false}};
+    } cases[] = {{ProbeResult::Opened, true},
+                 {ProbeResult::Busy, true},
+                 {ProbeResult::Denied, false}, // there, but it cannot be opened
+                 {ProbeResult::Failed, false}};
     for (const Case& c : cases) {
         TDeviceSelectionForm::SetProbe([&c](const QString&) { return c.probe; });
         EXPECT_EQ(TDeviceSelectionForm::IsPortPresent(5), c.present) << int(c.probe);
@@ -122,8 +121,8 @@ TEST(PortList, busyAndOpenedProbesArePresentOthersAbsent)
 // operator learns it is there and why it will not open.
 TEST(PortList, aPortThatMayNotBeOpenedIsListedAndMarked)
 {
-    const PortMapping mapping({{2, QStringLiteral("/dev/t16-denied")},
-                               {4, QStringLiteral("/dev/t16-open")}});
+    const PortMapping mapping(
+        {{2, QStringLiteral("/dev/t16-denied")}, {4, QStringLiteral("/dev/t16-open")}});
     TDeviceSelectionForm::SetProbe([](const QString& path) {
         if (path == QLatin1String("/dev/t16-denied"))
             return ProbeResult::Denied;

@@ -111,8 +111,10 @@ TEST(RadioGroup, tabFocusesTheSelectedItemOnly)
         QLineEdit* from;
         int focused;
     } cases[] = {
-        {3, Qt::Key_Tab, before, 3},     {0, Qt::Key_Tab, before, 0},
-        {2, Qt::Key_Backtab, after, 2},  {-1, Qt::Key_Tab, before, 0},
+        {3, Qt::Key_Tab, before, 3},
+        {0, Qt::Key_Tab, before, 0},
+        {2, Qt::Key_Backtab, after, 2},
+        {-1, Qt::Key_Tab, before, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.selected);
@@ -121,7 +123,8 @@ TEST(RadioGroup, tabFocusesTheSelectedItemOnly)
         FocusTaken taken;
         for (int i = 0; i < group->Count(); ++i)
             group->Button(i)->installEventFilter(&taken);
-        QTest::keyClick(c.from, c.key, c.key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+        QTest::keyClick(c.from, c.key,
+                        c.key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
         QWidget* expected = group->Button(c.focused);
         EXPECT_EQ(QApplication::focusWidget(), expected);
         EXPECT_EQ(taken.order, std::vector<QObject*>{expected});

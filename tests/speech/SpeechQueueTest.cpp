@@ -1,5 +1,5 @@
-#include "RecordingEngine.h"
 #include "SpeechQueue.h"
+#include "RecordingEngine.h"
 
 #include <gtest/gtest.h>
 

@@ -118,7 +118,8 @@ TEST_F(Speech, scrollbackModeIsSilentWhenTheOperatorChoosesIt)
         SCOPED_TRACE(c.quiet);
         window.reset();
         engines.clear();
-        startMonitoring(c.quiet ? "[Speech]\nSpeak=1\nQuiet In Scrollback=1\n" : "[Speech]\nSpeak=1\n");
+        startMonitoring(c.quiet ? "[Speech]\nSpeak=1\nQuiet In Scrollback=1\n"
+                                : "[Speech]\nSpeak=1\n");
         window->ApdTerminal1->setFocus();
         QTest::keyClick(window->ApdTerminal1, Qt::Key_PageUp);
         ASSERT_TRUE(window->ApdTerminal1->Scrollback());
@@ -145,8 +146,9 @@ TEST_F(Speech, choicesAreKeptInTheirOwnSectionOfTheSettingsFile)
     window->Speech->QuietInScrollback->trigger();
     window->close();
     const QByteArray file = settingsOnDisk();
-    EXPECT_TRUE(file.contains("[Speech]\r\nSpeak=0\r\nAnnouncements=1\r\nQuiet In Scrollback=1\r\n") ||
-                file.contains("[Speech]\nSpeak=0\nAnnouncements=1\nQuiet In Scrollback=1\n"))
+    EXPECT_TRUE(
+        file.contains("[Speech]\r\nSpeak=0\r\nAnnouncements=1\r\nQuiet In Scrollback=1\r\n") ||
+        file.contains("[Speech]\nSpeak=0\nAnnouncements=1\nQuiet In Scrollback=1\n"))
         << file.toStdString();
     EXPECT_TRUE(file.contains("[Communications]"));
 }

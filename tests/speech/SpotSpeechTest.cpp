@@ -25,7 +25,8 @@ TEST(SpotSpeech, aSpotLineIsReadAsFrequencyCallAndComment)
         {"WWV de VE7CC <18>:   SFI=70, A=5, K=1", "WWV de VE7CC <18>: SFI=70, A=5, K=1"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(SpotSpeech::spokenLine(QString::fromLatin1(c.line)), QString::fromLatin1(c.spoken))
+        EXPECT_EQ(SpotSpeech::spokenLine(QString::fromLatin1(c.line)),
+                  QString::fromLatin1(c.spoken))
             << c.line;
 }
 

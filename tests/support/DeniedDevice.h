@@ -26,8 +26,7 @@ inline QString deniedDevicePath(const Pty& pty)
         return errno == EACCES;
     };
     if (::geteuid() != 0 && pty.isValid() &&
-        ::chmod(QFile::encodeName(pty.slavePath()).constData(), 0) == 0 &&
-        refused(pty.slavePath()))
+        ::chmod(QFile::encodeName(pty.slavePath()).constData(), 0) == 0 && refused(pty.slavePath()))
         return pty.slavePath();
     for (const char* path : {"/sys/kernel/notes", "/sys/kernel/vmcoreinfo"}) {
         if (QFile::exists(QString::fromLatin1(path)) && refused(QString::fromLatin1(path)))

@@ -13,8 +13,7 @@ ProbeResult probeDevice(const QString& path)
         port.close();
         return ProbeResult::Opened;
     }
-    if (port.error() == QSerialPort::PermissionError)
-    {
+    if (port.error() == QSerialPort::PermissionError) {
         if (deviceIsHeld(path))
             return ProbeResult::Busy;
         if (deviceRefusesUser(path))
