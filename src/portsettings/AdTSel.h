@@ -66,7 +66,7 @@ public:
     // The probe of a device path; tests put their own in place of the real one
     // (an empty function restores it).
     using Probe = std::function<ProbeResult(const QString& path)>;
-    static void SetProbe(Probe probe);
+    static void SetTestHook(Probe probe);
 
 private:
     static ProbeResult probePort(std::uint16_t n);

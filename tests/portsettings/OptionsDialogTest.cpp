@@ -5,6 +5,7 @@
 #include "Pty.h"
 #include "RadioGroup.h"
 #include "StatusField.h"
+#include "TestHook.h"
 
 #include <QAccessible>
 #include <QCheckBox>
@@ -40,15 +41,11 @@ void pressOk(TComPortOptions& d)
 class OptionsDialog : public ::testing::Test
 {
 protected:
-    ~OptionsDialog() override { TComPortOptions::SetRunner({}); }
-
     bool run(const Actions& actions)
     {
         dialog.SetPortSettings(&mainPort);
-        TComPortOptions::SetRunner(actions);
-        const bool accepted = dialog.ShowOptions();
-        TComPortOptions::SetRunner({});
-        return accepted;
+        const TestHook runner(&TComPortOptions::SetTestHook, actions);
+        return dialog.ShowOptions();
     }
 
     // Runs the dialog and gives the settings that it hands back.
@@ -456,7 +453,7 @@ protected:
 TEST_F(PortBox, theDeviceLabelReadsTheDeviceAndMarksOneThatMayNotBeOpened)
 {
     ASSERT_TRUE(com1.isValid() && com3.isValid());
-    TDeviceSelectionForm::SetProbe([this](const QString& path) {
+    const TestHook probe(&TDeviceSelectionForm::SetTestHook, [this](const QString& path) {
         if (path == com3.slavePath())
             return ProbeResult::Denied;
         return path == com1.slavePath() ? ProbeResult::Opened : ProbeResult::Failed;
@@ -477,7 +474,6 @@ TEST_F(PortBox, theDeviceLabelReadsTheDeviceAndMarksOneThatMayNotBeOpened)
                             d.PortComboBox->itemData(entry, Qt::AccessibleTextRole).toString()});
         }
     });
-    TDeviceSelectionForm::SetProbe({});
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(seen[0].device, com1.slavePath());
     EXPECT_EQ(seen[0].name, QStringLiteral("Device"));

@@ -1,13 +1,16 @@
 #include "AdTSel.h"
 #include "ComPort.h"
 #include "DeniedDevice.h"
+#include "ForeignLock.h"
 #include "PortTestSupport.h"
 #include "Pty.h"
+#include "TestHook.h"
 
 #include <QSerialPort>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -32,18 +35,38 @@ TEST(PortList, listsPresentPortsInOrderAndNothingElse)
     EXPECT_EQ(listedPorts(), QStringList({"Direct to COM1", "Direct to COM3"}));
 }
 
+// A port another program has locked, in any form of lock file, is listed as
+// present, and listing leaves that program's lock alone; a stale lock does
+// not hide a free port.
+TEST(PortList, portsLockedByOtherProgramsAreListedAndTheirLocksKept)
+{
+    const qint64 ended = endedPid();
+    ASSERT_GT(ended, 0);
+    for (const LockForm form :
+         {LockForm::AsciiPid, LockForm::AsciiPidAndName, LockForm::BinaryPid, LockForm::QtForm}) {
+        Pty held, stale;
+        ASSERT_TRUE(held.isValid() && stale.isValid());
+        const PortMapping mapping({{1, held.slavePath()}, {2, stale.slavePath()}});
+        const QByteArray text = lockText(form, ::getpid());
+        ForeignLock live(held.slavePath(), text);
+        ForeignLock gone(stale.slavePath(), lockText(form, ended));
+        ASSERT_TRUE(live.written() && gone.written());
+        EXPECT_EQ(listedPorts(), QStringList({"Direct to COM1", "Direct to COM2"})) << int(form);
+        EXPECT_EQ(live.contents(), text) << int(form);
+    }
+}
+
 TEST(PortList, portNumberZeroIsAbsentWithoutAProbe)
 {
     Pty pty;
     ASSERT_TRUE(pty.isValid());
     const PortMapping mapping({{0, pty.slavePath()}});
     int probes = 0;
-    TDeviceSelectionForm::SetProbe([&probes](const QString&) {
+    const TestHook probe(&TDeviceSelectionForm::SetTestHook, [&probes](const QString&) {
         ++probes;
         return ProbeResult::Opened;
     });
     EXPECT_FALSE(TDeviceSelectionForm::IsPortPresent(0));
-    TDeviceSelectionForm::SetProbe({});
     EXPECT_EQ(probes, 0);
 }
 
@@ -111,10 +134,10 @@ TEST(PortList, busyAndOpenedProbesArePresentOthersAbsent)
                  {ProbeResult::Denied, false}, // there, but it cannot be opened
                  {ProbeResult::Failed, false}};
     for (const Case& c : cases) {
-        TDeviceSelectionForm::SetProbe([&c](const QString&) { return c.probe; });
+        const TestHook probe(&TDeviceSelectionForm::SetTestHook,
+                             [&c](const QString&) { return c.probe; });
         EXPECT_EQ(TDeviceSelectionForm::IsPortPresent(5), c.present) << int(c.probe);
     }
-    TDeviceSelectionForm::SetProbe({});
 }
 
 // A port this user may not open is listed all the same, and marked, so the
@@ -123,7 +146,7 @@ TEST(PortList, aPortThatMayNotBeOpenedIsListedAndMarked)
 {
     const PortMapping mapping(
         {{2, QStringLiteral("/dev/t16-denied")}, {4, QStringLiteral("/dev/t16-open")}});
-    TDeviceSelectionForm::SetProbe([](const QString& path) {
+    const TestHook probe(&TDeviceSelectionForm::SetTestHook, [](const QString& path) {
         if (path == QLatin1String("/dev/t16-denied"))
             return ProbeResult::Denied;
         if (path == QLatin1String("/dev/t16-open"))
@@ -132,7 +155,6 @@ TEST(PortList, aPortThatMayNotBeOpenedIsListedAndMarked)
     });
     TDeviceSelectionForm builder;
     builder.ListDirectPorts();
-    TDeviceSelectionForm::SetProbe({});
     EXPECT_EQ(builder.DeviceList, QStringList({"Direct to COM2", "Direct to COM4"}));
     EXPECT_EQ(builder.UnopenableList, QStringList({"Direct to COM2"}));
 }
