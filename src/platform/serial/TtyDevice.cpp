@@ -58,8 +58,8 @@ EAlreadyOpen busyError(const QString& path)
 // file that cannot be written).
 EAccessDenied deniedError(const QString& path, int error)
 {
-    return EAccessDenied(text(QStringLiteral("No permission to use serial device %1 (%2)")
-                                  .arg(path, systemText(error))));
+    return EAccessDenied(text(
+        QStringLiteral("No permission to use serial device %1 (%2)").arg(path, systemText(error))));
 }
 
 // The line settings the device cannot take, before anything is opened.
