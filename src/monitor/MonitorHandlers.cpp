@@ -6,6 +6,7 @@
 #include "LineRouter.h"
 #include "MessageBox.h"
 #include "SpotFeatures.h"
+#include "OpenErrorText.h"
 #include "Terminal.h"
 #include "Trvmain.h"
 
@@ -28,8 +29,8 @@ void TTarvik16main::StartMonitoring(const QString& alreadyOpenText)
         ApdComPort1->SetOpen(true);
         ArmLineTrigger();
         StatusLabel->setText(QStringLiteral("Monitoring ON"));
-    } catch (const EOpenComm&) {
-        MessageBox::serialPortError(this, alreadyOpenText);
+    } catch (const EOpenComm& error) {
+        MessageBox::serialPortError(this, OpenErrorText::withCause(alreadyOpenText, error));
         StatusLabel->setText(QStringLiteral("Monitoring OFF"));
     } catch (...) {
         MessageBox::serialPortError(this, QStringLiteral("Unkown Port Open Error"));

@@ -46,19 +46,27 @@ TDeviceSelectionForm::~TDeviceSelectionForm() = default;
 void TDeviceSelectionForm::ListDirectPorts()
 {
     for (std::uint16_t n = 1; n <= ComPortNames::HighestPort; ++n) {
-        if (IsPortPresent(n))
+        const ProbeResult result = probePort(n);
+        if (result != ProbeResult::Failed)
             DeviceList.append(DirectPortEntry::text(n));
+        if (result == ProbeResult::Denied)
+            UnopenableList.append(DirectPortEntry::text(n));
         // The main window goes on painting and the port goes on delivering.
         QCoreApplication::processEvents();
     }
 }
 
-bool TDeviceSelectionForm::IsPortPresent(std::uint16_t n)
+ProbeResult TDeviceSelectionForm::probePort(std::uint16_t n)
 {
     if (n == 0)
-        return false;
+        return ProbeResult::Failed;
     const QString path = ComPortNames::devicePath(n);
-    const ProbeResult result = probeOverride() ? probeOverride()(path) : probeDevice(path);
+    return probeOverride() ? probeOverride()(path) : probeDevice(path);
+}
+
+bool TDeviceSelectionForm::IsPortPresent(std::uint16_t n)
+{
+    const ProbeResult result = probePort(n);
     return result == ProbeResult::Opened || result == ProbeResult::Busy;
 }
 

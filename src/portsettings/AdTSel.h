@@ -50,8 +50,12 @@ public:
 
     // The entries in the order they were added.
     QStringList DeviceList;
+    // The entries of DeviceList whose device is there but may not be opened
+    // by this user (it is not in the device's group).
+    QStringList UnopenableList;
 
-    // Probes ports 1 to 16 in turn and appends an entry for each one present.
+    // Probes ports 1 to 16 in turn and appends an entry for each one present
+    // or there but not to be opened by this user.
     // Pending events of the program are processed after every probe.
     void ListDirectPorts();
 
@@ -63,4 +67,7 @@ public:
     // (an empty function restores it).
     using Probe = std::function<ProbeResult(const QString& path)>;
     static void SetTestHook(Probe probe);
+
+private:
+    static ProbeResult probePort(std::uint16_t n);
 };

@@ -7,6 +7,7 @@
 #include "ErrorBox.h"
 #include "NumberText.h"
 #include "RadioGroup.h"
+#include "StatusField.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -19,6 +20,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QShowEvent>
+#include <QStyle>
 #include <memory>
 
 namespace {
@@ -83,9 +85,14 @@ void TComPortOptions::buildForm()
     // The entries are the port list alone: typed text never becomes one.
     PortComboBox->setInsertPolicy(QComboBox::NoInsert);
     PortComboBox->setAccessibleName(QStringLiteral("Port"));
-    DeviceLabel = new QLabel(Comports);
+    DeviceLabel = new TStatusField(QString(), Comports);
     DeviceLabel->setObjectName(QStringLiteral("DeviceLabel"));
     DeviceLabel->setGeometry(8, 48, 153, 17);
+    // A long path, or one marked as not to be opened, goes on to a second
+    // line within the box.
+    DeviceLabel->setWordWrap(true);
+    DeviceLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    DeviceLabel->resize(153, 2 * DeviceLabel->fontMetrics().lineSpacing() + 2);
     DeviceLabel->setAccessibleName(QStringLiteral("Device"));
 
     Bauds = new TRadioGroup(QStringLiteral("&Baud rates:"),
@@ -244,6 +251,18 @@ void TComPortOptions::buildPortList()
     const QSignalBlocker blocker(PortComboBox);
     PortComboBox->clear();
     PortComboBox->addItems(builder->DeviceList);
+    m_unopenable = builder->UnopenableList;
+    // A port this user may not open is listed all the same, and says so.
+    for (const QString& entry : m_unopenable) {
+        const int index = PortComboBox->findText(entry, Qt::MatchExactly);
+        if (index < 0)
+            continue;
+        const QString why = entry + QStringLiteral(", ") + UnopenableMark;
+        PortComboBox->setItemData(index, why, Qt::ToolTipRole);
+        PortComboBox->setItemData(index, why, Qt::AccessibleTextRole);
+        PortComboBox->setItemData(index, style()->standardIcon(QStyle::SP_MessageBoxWarning),
+                                  Qt::DecorationRole);
+    }
 }
 
 bool TComPortOptions::ShowOptions()
@@ -329,6 +348,8 @@ void TComPortOptions::showSelectedDevice()
         } catch (const EConvertError&) {
         }
     }
+    if (!device.isEmpty() && m_unopenable.contains(text))
+        device += QStringLiteral(" (") + UnopenableMark + QLatin1Char(')');
     DeviceLabel->setText(device);
 }
 

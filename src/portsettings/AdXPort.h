@@ -6,6 +6,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -18,6 +19,7 @@ class QLineEdit;
 class QPushButton;
 class TApdComPort;
 class TRadioGroup;
+class TStatusField;
 
 class TComPortOptions : public QDialog
 {
@@ -26,6 +28,10 @@ public:
     explicit TComPortOptions(QWidget* parent = nullptr);
     ~TComPortOptions() override;
 
+    // How the list and the device label mark a port that is there but that
+    // this user may not open.
+    inline static const QString UnopenableMark = QStringLiteral("no permission to open");
+
     // Speeds of the items of Bauds, each divided by 10.
     static constexpr std::array<std::uint16_t, 10> BaudTable{30,  60,   120,  240,  480,
                                                              960, 1920, 3840, 5760, 11520};
@@ -33,7 +39,7 @@ public:
     // Controls, named as the form names them.
     QGroupBox* Comports = nullptr;
     QComboBox* PortComboBox = nullptr;
-    QLabel* DeviceLabel = nullptr; // the device the selected entry is
+    TStatusField* DeviceLabel = nullptr; // the device the selected entry is
     TRadioGroup* Bauds = nullptr;
     TRadioGroup* Paritys = nullptr;
     TRadioGroup* Databits = nullptr;
@@ -87,4 +93,6 @@ private:
     void writeControls();
     void showSelectedDevice();
     QString selectedEntryText() const;
+
+    QStringList m_unopenable; // entries of the list this user may not open
 };

@@ -1,7 +1,6 @@
 #include "RadioGroup.h"
 
 #include <QButtonGroup>
-#include <QFocusEvent>
 #include <QGridLayout>
 #include <QRadioButton>
 
@@ -19,11 +18,11 @@ TRadioGroup::TRadioGroup(const QString& caption, const QStringList& items, int c
     for (int i = 0; i < items.size(); ++i) {
         auto* button = new QRadioButton(items[i], this);
         m_group->addButton(button, i);
-        button->installEventFilter(this);
         grid->addWidget(button, i % rows, i / rows);
     }
     for (int c = 0; c < columns; ++c)
         grid->setColumnStretch(c, 1);
+    connect(m_group, &QButtonGroup::buttonToggled, this, &TRadioGroup::updateTabStops);
 }
 
 int TRadioGroup::Count() const
@@ -54,19 +53,15 @@ void TRadioGroup::SetItemIndex(int index)
             checked->setChecked(false);
             m_group->setExclusive(true);
         }
+        updateTabStops();
         return;
     }
     m_group->button(index)->setChecked(true);
 }
 
-bool TRadioGroup::eventFilter(QObject* watched, QEvent* event)
+void TRadioGroup::updateTabStops()
 {
-    if (event->type() == QEvent::FocusIn) {
-        const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        QAbstractButton* checked = m_group->checkedButton();
-        if ((reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) && checked &&
-            checked != watched)
-            checked->setFocus(reason);
-    }
-    return QGroupBox::eventFilter(watched, event);
+    QAbstractButton* checked = m_group->checkedButton();
+    for (QAbstractButton* button : m_group->buttons())
+        button->setFocusPolicy(!checked || button == checked ? Qt::StrongFocus : Qt::ClickFocus);
 }

@@ -2,7 +2,9 @@
 // TRadioGroup: a captioned box of radio buttons, one item each, laid out in
 // columns (the items fill the first column top to bottom, then the next).
 // ItemIndex is the selected item, -1 when none is selected. Tab enters the
-// group at its selected item; the arrow keys move between the items.
+// group at its selected item (at every item while none is selected): only
+// that item takes the focus from Tab, so the focus goes straight there and
+// assistive tools hear of it once. The arrow keys move between the items.
 
 #include <QGroupBox>
 #include <QStringList>
@@ -24,9 +26,8 @@ public:
     // Below 0 selects no item; past the last item selects the last one.
     void SetItemIndex(int index);
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
+    void updateTabStops();
+
     QButtonGroup* m_group = nullptr;
 };

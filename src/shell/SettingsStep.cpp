@@ -8,6 +8,7 @@
 #include "NumberText.h"
 #include "SettingsLocation.h"
 #include "SpotFeatures.h"
+#include "SpeechControl.h"
 #include "Trvmain.h"
 #include "WindowPlacement.h"
 
@@ -76,6 +77,7 @@ void TTarvik16main::LoadSettings()
     GrowingLayout1->setChecked(Layout->On());
     ListFonts->Load(ini);
     Spots->LoadSettings(ini);
+    Speech->Load(ini);
 }
 
 void TTarvik16main::SaveSettings()
@@ -99,4 +101,5 @@ void TTarvik16main::SaveSettings()
     Layout->Save(ini);
     ListFonts->Save(ini);
     Spots->SaveSettings(ini);
+    Speech->Save(ini);
 }

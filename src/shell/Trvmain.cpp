@@ -3,12 +3,16 @@
 #include "AdXPort.h"
 #include "ComPort.h"
 #include "ErrorBox.h"
+#include "FocusReport.h"
 #include "FontDialog.h"
 #include "GrowingLayout.h"
 #include "Kxmemo16.h"
 #include "ListWindowsFont.h"
 #include "MessageBox.h"
 #include "SpotFeatures.h"
+#include "PaneCycle.h"
+#include "SpeechControl.h"
+#include "StatusRow.h"
 #include "Terminal.h"
 #include "Trvabout.h"
 
@@ -28,6 +32,9 @@ QFont courierNew(int pixelHeight)
     font.setFixedPitch(true);
     return font;
 }
+
+// The status bar's height; it stays on the bottom edge of the client area.
+constexpr int StatusBarHeight = 30;
 
 void setTextColour(QWidget* widget, const QColor& colour)
 {
@@ -133,8 +140,10 @@ void TTarvik16main::buildForm()
     Panel1 = new QFrame(client);
     Panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     Panel1->setAccessibleName(QStringLiteral("Status bar"));
+    Panel1->setAutoFillBackground(true); // nothing behind it shows through
     auto statusLabel = [this](int left, const QString& text, const QString& name) {
-        auto* label = new QLabel(text, Panel1);
+        auto* label = new TStatusField(text, Panel1);
+        label->SetFormLeft(left);
         label->move(left, 8);
         label->adjustSize();
         label->setAccessibleName(name);
@@ -155,6 +164,9 @@ void TTarvik16main::buildForm()
                       label->height());
     };
     fitLongest(ScrollbackModeLabel, QStringLiteral("Scrollback Mode"));
+    // The operator hears these two change wherever the focus is.
+    StatusLabel->SetAnnounced(true);
+    ScrollbackModeLabel->SetAnnounced(true);
 
     FontDialog1 = new TFontDialog(this);
     buildLayoutChoices();
@@ -164,6 +176,10 @@ void TTarvik16main::buildForm()
 
     setTabOrder(kxDXWindow, kxMemoAnnouncements);
     setTabOrder(kxMemoAnnouncements, ApdTerminal1);
+
+    Panes = new PaneCycle(this, {ApdTerminal1, kxDXWindow, kxMemoAnnouncements});
+    Speech = new SpeechControl(
+        Settings1, [this] { return ApdTerminal1->Scrollback(); }, this);
 }
 
 // Every handler runs guarded: an error it does not deal with itself goes to
@@ -171,8 +187,10 @@ void TTarvik16main::buildForm()
 void TTarvik16main::bindHandlers()
 {
     auto bind = [this](QAction* action, void (TTarvik16main::*handler)()) {
-        connect(action, &QAction::triggered, this,
-                [this, handler] { ErrorBox::guarded([this, handler] { (this->*handler)(); }); });
+        connect(action, &QAction::triggered, this, [this, handler] {
+            ErrorBox::guarded([this, handler] { (this->*handler)(); });
+            FocusReport::afterCommand(ApdTerminal1);
+        });
     };
     bind(ClearTerminal1, &TTarvik16main::ClearTerminal1Click);
     bind(Exit1, &TTarvik16main::Exit1Click);
@@ -197,6 +215,8 @@ void TTarvik16main::bindHandlers()
         [this](TApdComPort& cp, std::uint16_t handle) { ApdComPort1TriggerData(cp, handle); });
     ApdComPort1->SetOnDeviceLost(
         [this](TApdComPort& cp, const QString& reason) { ApdComPort1DeviceLost(cp, reason); });
+    connect(kxDXWindow, &TkxMemo::rowAdded, Speech, &SpeechControl::SpotAdded);
+    connect(kxMemoAnnouncements, &TkxMemo::rowAdded, Speech, &SpeechControl::AnnouncementAdded);
     ApdTerminal1->SetOnKeyDown(
         [this](TApdTerminal& sender, std::uint16_t& key, Qt::KeyboardModifiers shift) {
             ApdTerminal1KeyDown(sender, key, shift);
@@ -223,7 +243,7 @@ void TTarvik16main::FormClose()
 void TTarvik16main::UpdatePortLabels()
 {
     static constexpr const char* parityLetters[] = {"N", "O", "E", "M", "S"};
-    auto show = [](QLabel* label, const QString& text) {
+    auto show = [](TStatusField* label, const QString& text) {
         label->setText(text);
         label->adjustSize();
     };
@@ -234,6 +254,10 @@ void TTarvik16main::UpdatePortLabels()
         show(ParityLabel, QString::fromLatin1(parityLetters[parity]));
     show(DatabitsLabel, QString::number(ApdComPort1->DataBits()));
     show(StopBitsLabel, QString::number(ApdComPort1->StopBits()));
+    // The fields never overlap, and the window never hides one of them.
+    const int fieldsRight = StatusRow::place(Panel1, 6);
+    centralWidget()->setMinimumSize(
+        StatusRow::clientMinimum(centralWidget(), Panel1, StatusBarHeight, fieldsRight));
 }
 
 void TTarvik16main::About1Click()
@@ -274,7 +298,8 @@ bool TTarvik16main::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == centralWidget() && event->type() == QEvent::Resize) {
         const QWidget* client = centralWidget();
-        Panel1->setGeometry(0, client->height() - 30, client->width(), 30);
+        Panel1->setGeometry(0, client->height() - StatusBarHeight, client->width(),
+                            StatusBarHeight);
     }
     return QMainWindow::eventFilter(watched, event);
 }

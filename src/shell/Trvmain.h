@@ -5,6 +5,7 @@
 // its handlers, bound to its menu items and components when it is built.
 
 #include "ShortString.h"
+#include "StatusField.h"
 
 #include <QMainWindow>
 #include <cstdint>
@@ -24,6 +25,8 @@ class TFontDialog;
 class GrowingLayout;
 class ListWindowsFont;
 class SpotFeatures;
+class PaneCycle;
+class SpeechControl;
 
 class TTarvik16main : public QMainWindow
 {
@@ -48,13 +51,13 @@ public:
     QMenu* Help1 = nullptr;
     QAction* About1 = nullptr;
     QFrame* Panel1 = nullptr;
-    QLabel* COMLabel = nullptr;
-    QLabel* BaudLabel = nullptr;
-    QLabel* StatusLabel = nullptr;
-    QLabel* ParityLabel = nullptr;
-    QLabel* DatabitsLabel = nullptr;
-    QLabel* StopBitsLabel = nullptr;
-    QLabel* ScrollbackModeLabel = nullptr;
+    TStatusField* COMLabel = nullptr;
+    TStatusField* BaudLabel = nullptr;
+    TStatusField* StatusLabel = nullptr;
+    TStatusField* ParityLabel = nullptr;
+    TStatusField* DatabitsLabel = nullptr;
+    TStatusField* StopBitsLabel = nullptr;
+    TStatusField* ScrollbackModeLabel = nullptr;
     TFontDialog* FontDialog1 = nullptr;
     // The operator's choices of layout and of the list windows' font.
     QAction* GrowingLayout1 = nullptr;
@@ -64,6 +67,10 @@ public:
     std::unique_ptr<ListWindowsFont> ListFonts;
     // Filter, alerts, country, tuning and log of the DX spots.
     SpotFeatures* Spots = nullptr;
+    // F6 and Shift+F6 between the terminal pane and the two list windows.
+    PaneCycle* Panes = nullptr;
+    // The Speak items of the Settings menu and the speaking of new lines.
+    SpeechControl* Speech = nullptr;
 
     ShortString LineBuffer;
     bool LineTriggerArmed = false;

@@ -109,6 +109,7 @@ void TkxMemo::AddRow(const ShortString& text)
     }
     m_storedCharacters += bytes.size();
     mirrorLater();
+    emit rowAdded(QString::fromLatin1(bytes));
 }
 
 void TkxMemo::SetDeferredMirror(bool deferred)

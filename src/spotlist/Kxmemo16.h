@@ -67,6 +67,8 @@ signals:
     // The operator chose a line: a double-click on it, or Enter on the
     // caret's line.
     void LineActivated(const QByteArray& line);
+    // A line was added (by DXLine or AddRow), with its text.
+    void rowAdded(const QString& text);
 
 protected:
     bool viewportEvent(QEvent* event) override;

@@ -4,8 +4,10 @@
 
 #include "ComPort.h"
 #include "ComPortNames.h"
+#include "DeniedDevice.h"
 #include "ForeignLock.h"
 #include "Kxmemo16.h"
+#include "OpenErrorText.h"
 #include "Pty.h"
 #include "Terminal.h"
 
@@ -149,14 +151,19 @@ TEST_F(Monitoring, aPartialLineSurvivesClosingAndStartsTheNextRoutedLine)
     EXPECT_EQ(lineEvents[0], "DX de Q1ABC: 14025.0 Q2XYZ");
 }
 
+// The box keeps the command's text on its first line and says why on the
+// next ones: the device path and the system's reason, and what to do.
 TEST_F(Monitoring, openFailuresShowTheirBoxAndLeaveMonitoringOff)
 {
     Pty heldHere;
     Pty heldElsewhere;
+    Pty forbidden;
+    const QString denied = deniedDevicePath(forbidden);
     ComPortNames::setMappings({{1, pty.slavePath()},
                                {2, QStringLiteral("/dev/tarvik16-none")},
                                {3, heldHere.slavePath()},
-                               {4, heldElsewhere.slavePath()}});
+                               {4, heldElsewhere.slavePath()},
+                               {5, denied}});
     TApdComPort otherHolder;
     otherHolder.SetComNumber(3);
     otherHolder.SetOpen(true);
@@ -166,21 +173,41 @@ TEST_F(Monitoring, openFailuresShowTheirBoxAndLeaveMonitoringOff)
     QTRY_VERIFY(otherProgram.canReadLine());
     ASSERT_EQ(otherProgram.readLine().trimmed(), QByteArray("held"));
 
+    const QString inUse =
+        QStringLiteral("Serial device %1 is already in use by another program or port");
     struct Case
     {
         std::uint16_t port;
         const char* what;
-    } cases[] = {{0, "no port selected"},
-                 {2, "missing device"},
-                 {3, "device held by another port object"},
-                 {4, "device held by another program"}};
+        QStringList cause; // the lines after the command's text
+    };
+    std::vector<Case> cases = {
+        {0, "no port selected", {"No serial port is selected (port number 0)"}},
+        {2,
+         "missing device",
+         {"Serial device /dev/tarvik16-none does not exist", OpenErrorText::NothingPluggedIn}},
+        {3, "device held by another port object", {inUse.arg(heldHere.slavePath())}},
+        {4, "device held by another program", {inUse.arg(heldElsewhere.slavePath())}},
+    };
+    if (!denied.isEmpty()) {
+        cases.push_back(
+            {5,
+             "device this user may not open",
+             {QStringLiteral("No permission to use serial device %1 (Permission denied)")
+                  .arg(denied),
+              OpenErrorText::DialoutAdvice}});
+    } else {
+        RecordProperty("denied", "no device here refuses to be opened; that case is not shown");
+    }
     for (const Case& c : cases) {
         boxes.boxes.clear();
         window->ApdComPort1->SetComNumber(c.port);
         window->Monitor1->trigger();
         ASSERT_EQ(boxes.boxes.size(), 1u) << c.what;
         EXPECT_EQ(boxes.boxes[0].caption, "Serial Port Error");
-        EXPECT_EQ(boxes.boxes[0].text, "Port Already Open.  Select another Com port.") << c.what;
+        const QStringList lines = boxes.boxes[0].text.split(QLatin1Char('\n'));
+        EXPECT_EQ(lines.value(0), "Port Already Open.  Select another Com port.") << c.what;
+        EXPECT_EQ(lines.mid(1), c.cause) << c.what;
         EXPECT_EQ(boxes.boxes[0].icon, QMessageBox::Critical);
         EXPECT_EQ(window->StatusLabel->text(), "Monitoring OFF");
         EXPECT_FALSE(window->ApdComPort1->Open());
@@ -208,7 +235,13 @@ TEST_F(Monitoring, anotherProgramsLockFileMakesThePortTakenWhileThatProgramRuns)
             window->Monitor1->trigger();
             if (live) {
                 ASSERT_EQ(boxes.boxes.size(), 1u) << int(form);
-                EXPECT_EQ(boxes.boxes[0].text, "Port Already Open.  Select another Com port.");
+                // The command's text, then why: the device is in use.
+                const QStringList lines = boxes.boxes[0].text.split(QLatin1Char('\n'));
+                EXPECT_EQ(lines.value(0), "Port Already Open.  Select another Com port.");
+                EXPECT_EQ(lines.mid(1),
+                          QStringList({"Serial device " + pty.slavePath() +
+                                       " is already in use by another program or port"}))
+                    << int(form);
                 EXPECT_EQ(window->StatusLabel->text(), "Monitoring OFF");
                 EXPECT_FALSE(window->ApdComPort1->Open());
                 EXPECT_EQ(lock.contents(), text); // left to its program

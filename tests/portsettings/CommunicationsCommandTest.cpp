@@ -218,7 +218,7 @@ TEST_F(CommunicationsCommand, openFailureShowsTheBoxAndMonitoringOff)
         ASSERT_EQ(boxes.boxes.size(), 1u);
         EXPECT_EQ(boxes.boxes[0].caption, QStringLiteral("Serial Port Error"));
         EXPECT_EQ(boxes.boxes[0].icon, QMessageBox::Critical);
-        EXPECT_EQ(boxes.boxes[0].text, alreadyOpen);
+        EXPECT_EQ(boxes.boxes[0].text.section(QLatin1Char('\n'), 0, 0), alreadyOpen);
         EXPECT_FALSE(window->ApdComPort1->Open());
         EXPECT_EQ(window->StatusLabel->text(), QStringLiteral("Monitoring OFF"));
         EXPECT_EQ(window->COMLabel->text(), QString::fromLatin1(c.port));

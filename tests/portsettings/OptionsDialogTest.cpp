@@ -1,10 +1,13 @@
+#include "AdTSel.h"
 #include "AdXPort.h"
 #include "ComPort.h"
 #include "PortTestSupport.h"
 #include "Pty.h"
 #include "RadioGroup.h"
+#include "StatusField.h"
 #include "TestHook.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -444,6 +447,43 @@ protected:
     Pty com1, com3;
     PortMapping portMapping;
 };
+
+// The device label gives its text to assistive tools as a value, and a port
+// this user may not open says so in the list and on the label.
+TEST_F(PortBox, theDeviceLabelReadsTheDeviceAndMarksOneThatMayNotBeOpened)
+{
+    ASSERT_TRUE(com1.isValid() && com3.isValid());
+    const TestHook probe(&TDeviceSelectionForm::SetTestHook, [this](const QString& path) {
+        if (path == com3.slavePath())
+            return ProbeResult::Denied;
+        return path == com1.slavePath() ? ProbeResult::Opened : ProbeResult::Failed;
+    });
+    mainPort.SetTapiMode(TTapiMode::tmOff);
+    mainPort.SetComNumber(1);
+    struct Seen
+    {
+        QString device, name, value, item;
+    };
+    std::vector<Seen> seen;
+    run([&](TComPortOptions& d) {
+        for (int entry : {0, 1}) {
+            d.PortComboBox->setCurrentIndex(entry);
+            QAccessibleInterface* a = QAccessible::queryAccessibleInterface(d.DeviceLabel);
+            seen.push_back({d.DeviceLabel->text(), a->text(QAccessible::Name),
+                            a->text(QAccessible::Value),
+                            d.PortComboBox->itemData(entry, Qt::AccessibleTextRole).toString()});
+        }
+    });
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].device, com1.slavePath());
+    EXPECT_EQ(seen[0].name, QStringLiteral("Device"));
+    EXPECT_EQ(seen[0].value, com1.slavePath());
+    EXPECT_TRUE(seen[0].item.isEmpty());
+    const QString marked = com3.slavePath() + " (" + TComPortOptions::UnopenableMark + ")";
+    EXPECT_EQ(seen[1].device, marked);
+    EXPECT_EQ(seen[1].value, marked);
+    EXPECT_EQ(seen[1].item, "Direct to COM3, " + TComPortOptions::UnopenableMark);
+}
 
 struct PortBoxView
 {

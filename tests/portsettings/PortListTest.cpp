@@ -1,5 +1,6 @@
 #include "AdTSel.h"
 #include "ComPort.h"
+#include "DeniedDevice.h"
 #include "ForeignLock.h"
 #include "PortTestSupport.h"
 #include "Pty.h"
@@ -128,13 +129,43 @@ TEST(PortList, busyAndOpenedProbesArePresentOthersAbsent)
     {
         ProbeResult probe;
         bool present;
-    } cases[] = {
-        {ProbeResult::Opened, true}, {ProbeResult::Busy, true}, {ProbeResult::Failed, false}};
+    } cases[] = {{ProbeResult::Opened, true},
+                 {ProbeResult::Busy, true},
+                 {ProbeResult::Denied, false}, // there, but it cannot be opened
+                 {ProbeResult::Failed, false}};
     for (const Case& c : cases) {
         const TestHook probe(&TDeviceSelectionForm::SetTestHook,
                              [&c](const QString&) { return c.probe; });
         EXPECT_EQ(TDeviceSelectionForm::IsPortPresent(5), c.present) << int(c.probe);
     }
+}
+
+// A port this user may not open is listed all the same, and marked, so the
+// operator learns it is there and why it will not open.
+TEST(PortList, aPortThatMayNotBeOpenedIsListedAndMarked)
+{
+    const PortMapping mapping(
+        {{2, QStringLiteral("/dev/t16-denied")}, {4, QStringLiteral("/dev/t16-open")}});
+    const TestHook probe(&TDeviceSelectionForm::SetTestHook, [](const QString& path) {
+        if (path == QLatin1String("/dev/t16-denied"))
+            return ProbeResult::Denied;
+        if (path == QLatin1String("/dev/t16-open"))
+            return ProbeResult::Opened;
+        return ProbeResult::Failed;
+    });
+    TDeviceSelectionForm builder;
+    builder.ListDirectPorts();
+    EXPECT_EQ(builder.DeviceList, QStringList({"Direct to COM2", "Direct to COM4"}));
+    EXPECT_EQ(builder.UnopenableList, QStringList({"Direct to COM2"}));
+}
+
+TEST(PortProbe, aDeviceThisUserMayNotOpenIsDenied)
+{
+    Pty pty;
+    const QString denied = deniedDevicePath(pty);
+    if (denied.isEmpty())
+        GTEST_SKIP() << "no device here refuses to be opened with EACCES";
+    EXPECT_EQ(probeDevice(denied), ProbeResult::Denied);
 }
 
 TEST(PortEntry, readsBackThePortNumber)

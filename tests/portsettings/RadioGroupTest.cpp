@@ -1,6 +1,10 @@
 #include "RadioGroup.h"
 
+#include <QApplication>
+#include <QLineEdit>
 #include <QRadioButton>
+#include <QTest>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 namespace {
@@ -58,6 +62,82 @@ TEST(RadioGroup, itemsFillTwoColumnsFirstColumnFirst)
             EXPECT_GT(left.top(), group.Button(row - 1)->geometry().top()) << "row " << row;
         }
     }
+}
+
+// Every item that takes the focus, in order: each focus change is one that
+// assistive tools are told of.
+class FocusTaken : public QObject
+{
+public:
+    std::vector<QObject*> order;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::FocusIn)
+            order.push_back(watched);
+        return false;
+    }
+};
+
+// Tab into a group goes straight to its selected item: no other item takes
+// the focus on the way, so a screen reader never names another item as the
+// focused one.
+TEST(RadioGroup, tabFocusesTheSelectedItemOnly)
+{
+    QWidget window;
+    auto* before = new QLineEdit(&window);
+    auto* group = new TRadioGroup(QStringLiteral("&Baud rates:"),
+                                  {QStringLiteral("300"), QStringLiteral("600"),
+                                   QStringLiteral("1200"), QStringLiteral("9600")},
+                                  2, &window);
+    auto* after = new QLineEdit(&window);
+    auto* layout = new QVBoxLayout(&window);
+    for (QWidget* w : {static_cast<QWidget*>(before), static_cast<QWidget*>(group),
+                       static_cast<QWidget*>(after)})
+        layout->addWidget(w);
+    QWidget::setTabOrder(before, group->Button(0));
+    for (int i = 1; i < group->Count(); ++i)
+        QWidget::setTabOrder(group->Button(i - 1), group->Button(i));
+    QWidget::setTabOrder(group->Button(group->Count() - 1), after);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    struct Case
+    {
+        int selected;
+        Qt::Key key;
+        QLineEdit* from;
+        int focused;
+    } cases[] = {
+        {3, Qt::Key_Tab, before, 3},
+        {0, Qt::Key_Tab, before, 0},
+        {2, Qt::Key_Backtab, after, 2},
+        {-1, Qt::Key_Tab, before, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.selected);
+        group->SetItemIndex(c.selected);
+        c.from->setFocus();
+        FocusTaken taken;
+        for (int i = 0; i < group->Count(); ++i)
+            group->Button(i)->installEventFilter(&taken);
+        QTest::keyClick(c.from, c.key,
+                        c.key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+        QWidget* expected = group->Button(c.focused);
+        EXPECT_EQ(QApplication::focusWidget(), expected);
+        EXPECT_EQ(taken.order, std::vector<QObject*>{expected});
+    }
+    // Within the group the arrow keys still move from item to item.
+    group->SetItemIndex(0);
+    group->Button(0)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(group->Button(0), Qt::Key_Down);
+    EXPECT_EQ(group->ItemIndex(), 1);
+    EXPECT_EQ(QApplication::focusWidget(), group->Button(1));
+    // And Tab leaves the group from its newly selected item.
+    QTest::keyClick(group->Button(1), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), after);
 }
 
 } // namespace

@@ -167,7 +167,9 @@ bool catches(qint64 pid, int signal)
 
 TEST_F(QuitSignalsClose, theProgramEndsNormallyOnSigtermAndSavesItsSettings)
 {
-    writeSettings("[Screen]\nHeight=400\nWidth=600\n; the operator's note\n");
+    // (A size the window can take: it is never made smaller than shows
+    // every control whole.)
+    writeSettings("[Screen]\nHeight=560\nWidth=720\n; the operator's note\n");
     QProcess program;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), configDir.path());
@@ -182,7 +184,7 @@ TEST_F(QuitSignalsClose, theProgramEndsNormallyOnSigtermAndSavesItsSettings)
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0);
     const QByteArray saved = settingsOnDisk();
-    EXPECT_TRUE(saved.startsWith("[Screen]\nHeight=400\nWidth=600\n")) << saved.toStdString();
+    EXPECT_TRUE(saved.startsWith("[Screen]\nHeight=560\nWidth=720\n")) << saved.toStdString();
     EXPECT_TRUE(saved.contains("; the operator's note\n"));
     EXPECT_TRUE(saved.contains("[Communications]\nBaud=9600\nPort=1\n"));
     EXPECT_TRUE(saved.contains("User Trigger String=Q9XQZ de"));

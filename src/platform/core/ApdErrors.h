@@ -36,6 +36,8 @@ TARVIK16_DECLARE_ERROR(EAlreadyOpen, EOpenComm)    // the device is held by some
 TARVIK16_DECLARE_ERROR(ENoHandles, EOpenComm)      // no free port slot
 TARVIK16_DECLARE_ERROR(ENoTimers, EOpenComm)       // no timer left
 TARVIK16_DECLARE_ERROR(ENoPortSelected, EOpenComm) // port number 0
+TARVIK16_DECLARE_ERROR(ENoDevice, EBadId)          // nothing at the device path
+TARVIK16_DECLARE_ERROR(EAccessDenied, EHardware)   // this user may not open the device
 
 TARVIK16_DECLARE_ERROR(ETrigger, EAPDException)
 TARVIK16_DECLARE_ERROR(ENoMoreTriggers, ETrigger) // 20 triggers are armed already

@@ -9,6 +9,8 @@ ProbeResult probeDevice(const QString& path)
         return ProbeResult::Opened;
     case TtyDevice::Probe::Busy:
         return ProbeResult::Busy;
+    case TtyDevice::Probe::Denied:
+        return ProbeResult::Denied;
     case TtyDevice::Probe::Failed:
         break;
     }

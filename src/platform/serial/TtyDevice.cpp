@@ -54,6 +54,14 @@ EAlreadyOpen busyError(const QString& path)
         QStringLiteral("Serial device %1 is already in use by another program or port").arg(path)));
 }
 
+// The system refuses this user the device (its permissions, or a kernel
+// file that cannot be written).
+EAccessDenied deniedError(const QString& path, int error)
+{
+    return EAccessDenied(text(
+        QStringLiteral("No permission to use serial device %1 (%2)").arg(path, systemText(error))));
+}
+
 // The line settings the device cannot take, before anything is opened.
 void checkSettings(const QString& path, const PortSettings& settings)
 {
@@ -119,7 +127,9 @@ void TtyDevice::openDescriptor(const QString& path)
     if (::stat(name.constData(), &info) != 0) {
         const int error = errno;
         if (error == ENOENT || error == ENOTDIR)
-            throw EBadId(text(QStringLiteral("Serial device %1 does not exist").arg(path)));
+            throw ENoDevice(text(QStringLiteral("Serial device %1 does not exist").arg(path)));
+        if (error == EACCES)
+            throw deniedError(path, error);
         throw EHardware(text(
             QStringLiteral("Serial device %1 cannot be opened (%2)").arg(path, systemText(error))));
     }
@@ -150,9 +160,10 @@ void TtyDevice::openDescriptor(const QString& path)
         if (error == EBUSY)
             throw busyError(path);
         if (error == EACCES || error == EPERM)
-            throw EHardware(text(QStringLiteral("No permission to use serial device %1 (%2)")
-                                     .arg(path, systemText(error))));
-        if (error == ENOENT || error == ENXIO || error == ENODEV)
+            throw deniedError(path, error);
+        if (error == ENOENT)
+            throw ENoDevice(text(QStringLiteral("Serial device %1 does not exist").arg(path)));
+        if (error == ENXIO || error == ENODEV)
             throw EBadId(text(QStringLiteral("Serial device %1 does not exist").arg(path)));
         throw EHardware(text(
             QStringLiteral("Serial device %1 cannot be opened (%2)").arg(path, systemText(error))));
@@ -436,6 +447,8 @@ TtyDevice::Probe TtyDevice::probe(const QString& path)
         device.openDescriptor(path);
     } catch (const EAlreadyOpen&) {
         return Probe::Busy;
+    } catch (const EAccessDenied&) {
+        return Probe::Denied;
     } catch (const EAPDException&) {
         return Probe::Failed;
     }

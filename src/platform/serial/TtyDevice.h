@@ -49,8 +49,9 @@ public:
 
     // What a probe of the port list finds at path: the device opens (and is
     // closed again at once), is busy (locked by a live program or a port of
-    // this one), or cannot be used at all.
-    enum class Probe { Opened, Busy, Failed };
+    // this one), is there but this user may not open it, or cannot be used
+    // at all.
+    enum class Probe { Opened, Busy, Denied, Failed };
     static Probe probe(const QString& path);
 
 private:

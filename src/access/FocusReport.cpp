@@ -1,0 +1,96 @@
+#include "FocusReport.h"
+
+#include "AccessEvents.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <QTimer>
+#include <QWidget>
+
+namespace FocusReport {
+
+void now()
+{
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus)
+        return;
+    QAccessibleEvent event(focus, QAccessible::Focus);
+    AccessEvents::send(event);
+}
+
+namespace {
+
+// Gives the focus back to `home` when the menu bar holds it.
+void takeBackFromMenuBar(QWidget* home)
+{
+    QWidget* focus = QApplication::focusWidget();
+    if (auto* bar = qobject_cast<QMenuBar*>(focus)) {
+        // Escape is how the operator leaves the menu bar: it gives the focus
+        // back to where it was.
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(bar, &escape);
+        focus = QApplication::focusWidget();
+    }
+    if ((!focus || qobject_cast<QMenuBar*>(focus)) && home->window()->isActiveWindow())
+        home->setFocus(Qt::OtherFocusReason);
+}
+
+// A command chosen with Alt and its letter runs while Alt is still down; the
+// menu bar takes the keyboard when Alt comes up (which may come late: a
+// screen reader sees every key before the program does). This waits for
+// the menu bar to take it and gives the focus back; the next key other
+// than Alt that the operator presses ends the wait.
+class AltReleaseWatch : public QObject
+{
+public:
+    explicit AltReleaseWatch(QWidget* home) : QObject(home), m_home(home)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~AltReleaseWatch() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (m_done)
+            return false;
+        if (event->type() == QEvent::KeyPress &&
+            static_cast<QKeyEvent*>(event)->key() != Qt::Key_Alt) {
+            finish();
+        } else if (event->type() == QEvent::FocusIn && qobject_cast<QMenuBar*>(watched)) {
+            finish();
+            QTimer::singleShot(0, m_home, [home = m_home] {
+                takeBackFromMenuBar(home);
+                now();
+            });
+        }
+        return false;
+    }
+
+private:
+    void finish()
+    {
+        m_done = true;
+        deleteLater();
+    }
+
+    QWidget* m_home;
+    bool m_done = false;
+};
+
+} // namespace
+
+void afterCommand(QWidget* home)
+{
+    // The key event that chose the command is the one being handled now.
+    if (QGuiApplication::keyboardModifiers() & Qt::AltModifier)
+        new AltReleaseWatch(home);
+    QTimer::singleShot(0, home, [home] {
+        takeBackFromMenuBar(home);
+        now();
+    });
+}
+
+} // namespace FocusReport

@@ -1,0 +1,29 @@
+#pragma once
+// PaneCycle: F6 moves the keyboard focus to the next pane of a window,
+// Shift+F6 to the one before, round the end. Each pane is a widget; the pane
+// that has the focus is the one that holds the focus widget. When none does,
+// F6 goes to the first pane and Shift+F6 to the last.
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+
+class QWidget;
+
+class PaneCycle : public QObject
+{
+    Q_OBJECT
+public:
+    PaneCycle(QWidget* window, const QList<QWidget*>& panes);
+
+    void next() { move(+1); }
+    void previous() { move(-1); }
+
+    // The pane that holds the focus, -1 for none.
+    int currentIndex() const;
+
+private:
+    void move(int step);
+
+    QList<QPointer<QWidget>> m_panes;
+};

@@ -1,0 +1,145 @@
+#include "StatusField.h"
+
+#include "AccessEvents.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+
+namespace {
+
+// The accessible side of a status field: a static text whose name is the
+// field's name, whose value and text are the shown text.
+class StatusFieldAccessible : public QAccessibleWidget, public QAccessibleTextInterface
+{
+public:
+    explicit StatusFieldAccessible(TStatusField* field)
+        : QAccessibleWidget(field, QAccessible::StaticText)
+    {
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        switch (t) {
+        case QAccessible::Name: {
+            const QString name = field()->accessibleName();
+            return name.isEmpty() ? field()->text() : name;
+        }
+        case QAccessible::Value:
+            return field()->text();
+        default:
+            return QAccessibleWidget::text(t);
+        }
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.readOnly = true;
+        return s;
+    }
+
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    // The text interface: the shown text, read-only, no selection.
+    void selection(int, int* startOffset, int* endOffset) const override
+    {
+        *startOffset = *endOffset = 0;
+    }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    QString text(int startOffset, int endOffset) const override
+    {
+        const QString all = field()->text();
+        startOffset = qBound(0, startOffset, int(all.size()));
+        endOffset =
+            qBound(startOffset, endOffset < 0 ? int(all.size()) : endOffset, int(all.size()));
+        return all.mid(startOffset, endOffset - startOffset);
+    }
+    int characterCount() const override { return int(field()->text().size()); }
+    QRect characterRect(int) const override { return {}; }
+    int offsetAtPoint(const QPoint&) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int offset, int* startOffset, int* endOffset) const override
+    {
+        *startOffset = *endOffset = offset;
+        return {};
+    }
+
+private:
+    TStatusField* field() const { return static_cast<TStatusField*>(object()); }
+};
+
+// The notification that carries an announced field's new value: an empty
+// widget without size inside the field, a notification to assistive tools,
+// named by the value it announces.
+class TFieldNotice : public QWidget
+{
+public:
+    explicit TFieldNotice(QWidget* field) : QWidget(field)
+    {
+        setObjectName(QStringLiteral("TFieldNotice"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        resize(0, 0);
+    }
+};
+
+QAccessibleInterface* statusFieldFactory(const QString& className, QObject* object)
+{
+    if (!object || !object->isWidgetType())
+        return nullptr;
+    if (className == QLatin1String(TStatusField::staticMetaObject.className()))
+        return new StatusFieldAccessible(static_cast<TStatusField*>(object));
+    if (object->objectName() == QLatin1String("TFieldNotice") &&
+        qobject_cast<TStatusField*>(object->parent()))
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Notification);
+    return nullptr;
+}
+
+} // namespace
+
+TStatusField::TStatusField(const QString& text, QWidget* parent) : QLabel(text, parent)
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(statusFieldFactory);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
+void TStatusField::setText(const QString& text)
+{
+    const QString old = QLabel::text();
+    QLabel::setText(text);
+    if (old == text)
+        return;
+    QAccessibleTextUpdateEvent event(this, 0, old, text);
+    AccessEvents::send(event);
+    if (m_notice) {
+        // A screen reader speaks a notification as it comes into view.
+        m_notice->setAccessibleName(text);
+        QAccessibleEvent shown(m_notice, QAccessible::ObjectShow);
+        AccessEvents::send(shown);
+    }
+}
+
+void TStatusField::SetAnnounced(bool announced)
+{
+    if (announced == Announced())
+        return;
+    if (announced) {
+        m_notice = new TFieldNotice(this);
+        m_notice->setAccessibleName(text());
+    } else {
+        delete m_notice;
+        m_notice = nullptr;
+    }
+}

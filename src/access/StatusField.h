@@ -1,0 +1,36 @@
+#pragma once
+// TStatusField: a label that shows one value, such as the port or the
+// monitoring state. Assistive tools read it as the field's name (its
+// accessible name, "Monitoring") and its value (the shown text,
+// "Monitoring ON"), and hear of every change of the value as a change of
+// this field's text.
+//
+// A field whose changes the operator must hear at once (the monitoring
+// state, the terminal mode) is announced: its new value also goes out as a
+// notification, which a screen reader speaks wherever the focus is.
+//
+// setText hides QLabel::setText: set the text through a TStatusField
+// pointer, or the change is shown but not announced.
+
+#include <QLabel>
+
+class TStatusField : public QLabel
+{
+    Q_OBJECT
+public:
+    explicit TStatusField(const QString& text, QWidget* parent = nullptr);
+
+    void setText(const QString& text);
+
+    bool Announced() const { return m_notice != nullptr; }
+    void SetAnnounced(bool announced);
+
+    // Where the form puts the field's left edge; StatusRow moves it to the
+    // right only when the field before it needs the room.
+    int FormLeft() const { return m_formLeft; }
+    void SetFormLeft(int left) { m_formLeft = left; }
+
+private:
+    int m_formLeft = 0;
+    QWidget* m_notice = nullptr; // the notification of an announced field
+};

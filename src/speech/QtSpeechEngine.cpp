@@ -1,0 +1,45 @@
+#include "QtSpeechEngine.h"
+
+#include <QTextToSpeech>
+
+#include <chrono>
+
+namespace {
+
+// How long an utterance may take to begin before it counts as lost (a
+// voice service that has gone away never begins one).
+constexpr std::chrono::seconds StartTimeout{5};
+
+} // namespace
+
+QtSpeechEngine::QtSpeechEngine(QObject* parent)
+    : SpeechEngine(parent), m_speech(new QTextToSpeech(this))
+{
+    m_startTimer.setSingleShot(true);
+    m_startTimer.setInterval(StartTimeout);
+    connect(&m_startTimer, &QTimer::timeout, this, &QtSpeechEngine::finish);
+    // Speech-dispatcher reports an error state when no voice matches the
+    // locale, and speaks all the same: only the end of an utterance counts.
+    connect(m_speech, &QTextToSpeech::stateChanged, this, [this](QTextToSpeech::State state) {
+        if (state == QTextToSpeech::Speaking)
+            m_startTimer.stop();
+        else if (state == QTextToSpeech::Ready || state == QTextToSpeech::Error)
+            finish();
+    });
+}
+
+void QtSpeechEngine::say(const QString& text)
+{
+    m_saying = true;
+    m_startTimer.start();
+    m_speech->say(text);
+}
+
+void QtSpeechEngine::finish()
+{
+    m_startTimer.stop();
+    if (!m_saying)
+        return;
+    m_saying = false;
+    emit done();
+}

@@ -1,0 +1,101 @@
+#include "SpeechControl.h"
+
+#include "IniFile.h"
+#include "QtSpeechEngine.h"
+#include "SpeechQueue.h"
+#include "SpotSpeech.h"
+
+#include <QAction>
+#include <QMenu>
+
+namespace {
+
+const QString speechSection = QStringLiteral("Speech");
+const QString speakKey = QStringLiteral("Speak");
+const QString announcementsKey = QStringLiteral("Announcements");
+const QString quietKey = QStringLiteral("Quiet In Scrollback");
+
+SpeechControl::EngineFactory& engineFactory()
+{
+    static SpeechControl::EngineFactory factory;
+    return factory;
+}
+
+QAction* checkable(QMenu* menu, const QString& text)
+{
+    QAction* action = menu->addAction(text);
+    action->setCheckable(true);
+    return action;
+}
+
+} // namespace
+
+SpeechControl::SpeechControl(QMenu* menu, std::function<bool()> inScrollback, QObject* parent)
+    : QObject(parent), m_inScrollback(std::move(inScrollback))
+{
+    menu->addSeparator();
+    Speak = checkable(menu, QStringLiteral("&Speak"));
+    SpeakAnnouncements = checkable(menu, QStringLiteral("Speak &Announcements and Talk"));
+    QuietInScrollback = checkable(menu, QStringLiteral("&Quiet in Scrollback Mode"));
+    connect(Speak, &QAction::toggled, this, &SpeechControl::speakChanged);
+}
+
+SpeechControl::~SpeechControl()
+{
+    m_queue.reset(); // before the engine it listens to
+}
+
+void SpeechControl::SetEngineFactory(EngineFactory factory)
+{
+    engineFactory() = std::move(factory);
+}
+
+void SpeechControl::Load(const TIniFile& ini)
+{
+    auto read = [&ini](const QString& key) { return ini.ReadInteger(speechSection, key, 0) != 0; };
+    SpeakAnnouncements->setChecked(read(announcementsKey));
+    QuietInScrollback->setChecked(read(quietKey));
+    Speak->setChecked(read(speakKey));
+}
+
+void SpeechControl::Save(TIniFile& ini) const
+{
+    // A file that never had a choice about speech made stays as it was.
+    const bool anyOn =
+        Speak->isChecked() || SpeakAnnouncements->isChecked() || QuietInScrollback->isChecked();
+    if (!anyOn && ini.ReadSectionValues(speechSection).isEmpty())
+        return;
+    auto write = [&ini](const QString& key, const QAction* action) {
+        ini.WriteInteger(speechSection, key, action->isChecked() ? 1 : 0);
+    };
+    write(speakKey, Speak);
+    write(announcementsKey, SpeakAnnouncements);
+    write(quietKey, QuietInScrollback);
+}
+
+void SpeechControl::speakChanged(bool on)
+{
+    if (!on) {
+        m_queue.reset();
+        m_engine.reset();
+        return;
+    }
+    if (m_queue)
+        return;
+    m_engine = engineFactory() ? engineFactory()() : std::make_unique<QtSpeechEngine>();
+    m_queue = std::make_unique<SpeechQueue>(*m_engine);
+    m_queue->setQuiet(
+        [this] { return QuietInScrollback->isChecked() && m_inScrollback && m_inScrollback(); });
+}
+
+void SpeechControl::SpotAdded(const QString& line)
+{
+    if (m_queue)
+        m_queue->add(SpotSpeech::spokenLine(line));
+}
+
+void SpeechControl::AnnouncementAdded(const QString& line)
+{
+    if (m_queue && SpeakAnnouncements->isChecked())
+        m_queue->add(line.simplified());
+}

@@ -1,0 +1,54 @@
+#pragma once
+// SpeechControl: the operator's choices about speech, as items of the
+// Settings menu kept in the settings file's section "Speech", and the
+// speaking of new list window lines by them. Speak is off by default; while
+// it is off there is no engine and no queue, and new lines cost a test.
+
+#include <QObject>
+#include <functional>
+#include <memory>
+
+class QAction;
+class QMenu;
+class SpeechEngine;
+class SpeechQueue;
+class TIniFile;
+
+class SpeechControl : public QObject
+{
+    Q_OBJECT
+public:
+    // Adds the items to `menu`. `inScrollback` tells whether the terminal
+    // pane is in scrollback mode.
+    SpeechControl(QMenu* menu, std::function<bool()> inScrollback, QObject* parent = nullptr);
+    ~SpeechControl() override;
+
+    QAction* Speak = nullptr;              // new DX spots are spoken
+    QAction* SpeakAnnouncements = nullptr; // and the announcement window's lines
+    QAction* QuietInScrollback = nullptr;  // nothing is spoken in scrollback mode
+
+    // Section "Speech": "Speak", "Announcements", "Quiet In Scrollback", 1 for
+    // on, anything else off. Saving writes the section only once a choice
+    // is on or the section is in the file already.
+    void Load(const TIniFile& ini);
+    void Save(TIniFile& ini) const;
+
+    // A line the DX window or the announcement window has taken.
+    void SpotAdded(const QString& line);
+    void AnnouncementAdded(const QString& line);
+
+    // The queue while speech is on, null while it is off.
+    SpeechQueue* Queue() const { return m_queue.get(); }
+
+    // What makes the engine when speech is switched on; tests put in a
+    // recording one (an empty function restores Qt TextToSpeech).
+    using EngineFactory = std::function<std::unique_ptr<SpeechEngine>()>;
+    static void SetEngineFactory(EngineFactory factory);
+
+private:
+    void speakChanged(bool on);
+
+    std::function<bool()> m_inScrollback;
+    std::unique_ptr<SpeechEngine> m_engine;
+    std::unique_ptr<SpeechQueue> m_queue;
+};

@@ -1,0 +1,17 @@
+#pragma once
+// The voice that speaks: one utterance at a time. `done` follows every
+// `say`, when the utterance has ended or could not be spoken.
+
+#include <QObject>
+#include <QString>
+
+class SpeechEngine : public QObject
+{
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    virtual void say(const QString& text) = 0;
+
+signals:
+    void done();
+};

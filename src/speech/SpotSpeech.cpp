@@ -1,0 +1,73 @@
+#include "SpotSpeech.h"
+
+#include <QRegularExpression>
+#include <QStringList>
+
+namespace SpotSpeech {
+
+namespace {
+
+// 14025.0 -> "14.025", 7001.5 -> "7.0015", 144300 -> "144.3"; a text that
+// is no number stays as it is.
+QString megahertz(const QString& kilohertz)
+{
+    static const QRegularExpression number(QStringLiteral("^(\\d+)(?:\\.(\\d+))?$"));
+    const QRegularExpressionMatch m = number.match(kilohertz.trimmed());
+    if (!m.hasMatch())
+        return kilohertz.trimmed();
+    const QString whole = m.captured(1);
+    const QString fraction = m.captured(2);
+    const QString khz = whole.rightJustified(4, QLatin1Char('0'));
+    QString mhz = khz.left(khz.size() - 3);
+    while (mhz.size() > 1 && mhz.startsWith(QLatin1Char('0')))
+        mhz.remove(0, 1);
+    QString decimals = khz.right(3) + fraction;
+    while (decimals.endsWith(QLatin1Char('0')))
+        decimals.chop(1);
+    return decimals.isEmpty() ? mhz : mhz + QLatin1Char('.') + decimals;
+}
+
+QString spelled(const QString& call)
+{
+    QStringList signs;
+    for (const QChar c : call.trimmed()) {
+        if (c == QLatin1Char('/'))
+            signs << QStringLiteral("stroke");
+        else if (!c.isSpace())
+            signs << QString(c.toUpper());
+    }
+    return signs.join(QLatin1Char(' '));
+}
+
+} // namespace
+
+QString spoken(const Fields& spot)
+{
+    QStringList parts;
+    for (const QString& part : {megahertz(spot.frequency), spelled(spot.call),
+                                spot.comment.simplified(), spot.country.simplified()}) {
+        if (!part.isEmpty())
+            parts << part;
+    }
+    return parts.join(QStringLiteral(", "));
+}
+
+std::optional<Fields> readSpot(const QString& line)
+{
+    static const QRegularExpression spot(
+        QStringLiteral("^DX de\\s*[^\\s:]*:?\\s+(\\d+(?:\\.\\d+)?)\\s+(\\S+)\\s*(.*?)\\s*"
+                       "(?:\\b\\d{4}Z(?:\\s+[A-Z]{2}\\d{2}\\w*)?)?$"));
+    const QRegularExpressionMatch m = spot.match(line.trimmed());
+    if (!m.hasMatch())
+        return std::nullopt;
+    return Fields{m.captured(1), m.captured(2), m.captured(3), {}};
+}
+
+QString spokenLine(const QString& line)
+{
+    if (const std::optional<Fields> spot = readSpot(line))
+        return spoken(*spot);
+    return line.simplified();
+}
+
+} // namespace SpotSpeech

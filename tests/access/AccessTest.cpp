@@ -1,0 +1,309 @@
+// What a screen reader learns of the main window: the status fields' names
+// and values and their changes, the pane keys, the caret line of a list
+// window, the focus after a command, and a window that never hides a field.
+#include "MainWindowFixture.h"
+
+#include "AccessibleEvents.h"
+#include "ComPort.h"
+#include "ComPortNames.h"
+#include "Kxmemo16.h"
+#include "Pty.h"
+#include "Terminal.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QFrame>
+#include <QMenuBar>
+#include <QTest>
+
+namespace {
+
+class Access : public MainWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        ASSERT_TRUE(pty.isValid());
+        writeSettings("[Ports]\nCOM1=" + pty.slavePath().toLocal8Bit() + "\n");
+        start();
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    }
+    void TearDown() override
+    {
+        if (window)
+            window->ApdComPort1->SetOpen(false);
+        ComPortNames::setMappings({});
+        MainWindowTest::TearDown();
+    }
+
+    QWidget* focus() const { return QApplication::focusWidget(); }
+
+    Pty pty;
+};
+
+// A screen reader reads a field as its name and its value, also through the
+// field's text.
+void expectField(QWidget* field, const QString& name, const QString& value)
+{
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(field);
+    ASSERT_NE(a, nullptr) << name.toStdString();
+    EXPECT_EQ(a->text(QAccessible::Name), name);
+    EXPECT_EQ(a->text(QAccessible::Value), value) << name.toStdString();
+    ASSERT_NE(a->textInterface(), nullptr) << name.toStdString();
+    EXPECT_EQ(a->textInterface()->text(0, a->textInterface()->characterCount()), value)
+        << name.toStdString();
+}
+
+TEST_F(Access, everyStatusFieldGivesItsNameAndItsValue)
+{
+    window->ApdComPort1->SetComNumber(12);
+    window->ApdComPort1->SetBaud(115200);
+    window->ApdComPort1->SetParity(TParity::pEven);
+    window->UpdatePortLabels();
+    TTarvik16main& w = *window;
+    const struct
+    {
+        QWidget* field;
+        const char* name;
+        const char* value;
+    } fields[] = {
+        {w.COMLabel, "Port", "COM12"},
+        {w.BaudLabel, "Speed", "115200"},
+        {w.ParityLabel, "Parity", "E"},
+        {w.DatabitsLabel, "Data bits", "8"},
+        {w.StopBitsLabel, "Stop bits", "1"},
+        {w.StatusLabel, "Monitoring", "Monitoring OFF"},
+        {w.ScrollbackModeLabel, "Terminal mode", "Normal Mode"},
+    };
+    for (const auto& f : fields)
+        expectField(f.field, QString::fromLatin1(f.name), QString::fromLatin1(f.value));
+}
+
+TEST_F(Access, monitoringAndTerminalModeChangesAreAnnouncedOnTheirField)
+{
+    AccessibleEvents events;
+    const struct
+    {
+        const char* what;
+        std::function<void()> act;
+        QWidget* field;
+        const char* before;
+        const char* after;
+    } steps[] = {
+        {"Monitor on", [this] { window->Monitor1->trigger(); }, window->StatusLabel,
+         "Monitoring OFF", "Monitoring ON"},
+        {"scrollback", [this] { QTest::keyClick(window->ApdTerminal1, Qt::Key_PageUp); },
+         window->ScrollbackModeLabel, "Normal Mode", "Scrollback Mode"},
+        {"back to normal", [this] { QTest::keyClick(window->ApdTerminal1, Qt::Key_Escape); },
+         window->ScrollbackModeLabel, "Scrollback Mode", "Normal Mode"},
+        {"Monitor off", [this] { window->Monitor1->trigger(); }, window->StatusLabel,
+         "Monitoring ON", "Monitoring OFF"},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.what);
+        events.events.clear();
+        window->ApdTerminal1->setFocus();
+        s.act();
+        const auto changes = events.of(QAccessible::TextUpdated);
+        ASSERT_EQ(changes.size(), 1u);
+        EXPECT_EQ(changes[0].object, s.field);
+        EXPECT_EQ(changes[0].removed, QString::fromLatin1(s.before));
+        EXPECT_EQ(changes[0].inserted, QString::fromLatin1(s.after));
+        expectField(s.field,
+                    QAccessible::queryAccessibleInterface(s.field)->text(QAccessible::Name),
+                    QString::fromLatin1(s.after));
+        // And it goes out as a notification, which is spoken wherever the
+        // focus is.
+        const auto shown = events.of(QAccessible::ObjectShow);
+        ASSERT_EQ(shown.size(), 1u);
+        QAccessibleInterface* notice = QAccessible::queryAccessibleInterface(shown[0].object);
+        ASSERT_NE(notice, nullptr);
+        EXPECT_EQ(notice->role(), QAccessible::Notification);
+        EXPECT_EQ(notice->text(QAccessible::Name), QString::fromLatin1(s.after));
+    }
+}
+
+TEST_F(Access, aFieldSetToTheTextItShowsAnnouncesNothing)
+{
+    AccessibleEvents events;
+    window->StatusLabel->setText(QStringLiteral("Monitoring OFF"));
+    window->UpdatePortLabels();
+    EXPECT_TRUE(events.events.empty());
+}
+
+TEST_F(Access, portFieldChangesAreNotNotifications)
+{
+    AccessibleEvents events;
+    window->ApdComPort1->SetBaud(19200);
+    window->UpdatePortLabels();
+    ASSERT_EQ(events.of(QAccessible::TextUpdated).size(), 1u);
+    EXPECT_EQ(events.of(QAccessible::TextUpdated)[0].object, window->BaudLabel);
+    EXPECT_TRUE(events.of(QAccessible::ObjectShow).empty());
+}
+
+TEST_F(Access, f6GoesRoundThePanesAndShiftF6GoesBack)
+{
+    TTarvik16main& w = *window;
+    w.ApdTerminal1->setFocus();
+    const QList<QWidget*> forward = {w.kxDXWindow, w.kxMemoAnnouncements, w.ApdTerminal1,
+                                     w.kxDXWindow};
+    for (QWidget* expected : forward) {
+        QTest::keyClick(focus(), Qt::Key_F6);
+        EXPECT_EQ(focus(), expected) << expected->objectName().toStdString();
+    }
+    const QList<QWidget*> backward = {w.ApdTerminal1, w.kxMemoAnnouncements, w.kxDXWindow};
+    for (QWidget* expected : backward) {
+        QTest::keyClick(focus(), Qt::Key_F6, Qt::ShiftModifier);
+        EXPECT_EQ(focus(), expected) << expected->objectName().toStdString();
+    }
+}
+
+TEST_F(Access, tabInThePaneStaysATypedCharacterForTheNode)
+{
+    window->Monitor1->trigger();
+    ASSERT_TRUE(window->ApdComPort1->Open());
+    window->ApdTerminal1->setFocus();
+    QTest::keyClick(window->ApdTerminal1, Qt::Key_Tab);
+    EXPECT_EQ(focus(), window->ApdTerminal1);
+    EXPECT_EQ(pty.receive(2000, 1), QByteArray("\t"));
+}
+
+// The line under the caret of a list window, as a screen reader reads it
+// when the caret moves.
+QString caretLine(QWidget* list)
+{
+    QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(list)->textInterface();
+    int start = 0;
+    int end = 0;
+    return text->textAtOffset(text->cursorPosition(), QAccessible::LineBoundary, &start, &end)
+        .trimmed();
+}
+
+TEST_F(Access, arrowsMoveTheCaretLineByLineInAListWindowAndNothingCanBeEdited)
+{
+    TkxMemo* dx = window->kxDXWindow;
+    dx->SetDeferredMirror(false);
+    const QStringList spots = {
+        QStringLiteral("DX de W3LPL:     14025.0  DL1ABC       CQ contest     1200Z"),
+        QStringLiteral("DX de K1TTT:      7001.5  JA1XYZ       up 2           1201Z"),
+    };
+    for (const QString& spot : spots)
+        dx->SetDXLine(ShortString::fromLatin1(spot));
+    window->ApdTerminal1->setFocus();
+    QTest::keyClick(focus(), Qt::Key_F6);
+    ASSERT_EQ(focus(), dx);
+    QTest::keyClick(dx, Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(caretLine(dx), QStringLiteral("DX Window"));
+    const QStringList down = {spots[0], spots[1], spots[1]}; // the last line holds the caret
+    for (const QString& expected : down) {
+        QTest::keyClick(dx, Qt::Key_Down);
+        EXPECT_EQ(caretLine(dx), expected);
+    }
+    QTest::keyClick(dx, Qt::Key_Up);
+    EXPECT_EQ(caretLine(dx), spots[0]);
+
+    const QString before = dx->toPlainText();
+    QTest::keyClicks(dx, QStringLiteral("x\b"));
+    QTest::keyClick(dx, Qt::Key_Delete);
+    QTest::keyClick(dx, Qt::Key_Return);
+    EXPECT_EQ(dx->toPlainText(), before);
+    EXPECT_TRUE(QAccessible::queryAccessibleInterface(dx)->state().readOnly);
+    EXPECT_EQ(dx->LineCount(), 3);
+}
+
+TEST_F(Access, afterEveryCommandTheFocusIsReportedOnThePane)
+{
+    const struct
+    {
+        const char* what;
+        QAction* command;
+    } commands[] = {
+        {"Monitor", window->Monitor1},
+        {"Monitor again", window->Monitor1},
+        {"Clear Terminal", window->ClearTerminal1},
+    };
+    for (const auto& c : commands) {
+        SCOPED_TRACE(c.what);
+        // The menu gives the focus back to the pane before the command runs:
+        // nothing changes in the window's eyes, yet a screen reader is on the
+        // menu item and must hear where the focus is.
+        window->ApdTerminal1->setFocus();
+        AccessibleEvents events;
+        c.command->trigger();
+        QTRY_COMPARE(events.lastFocus(), static_cast<QObject*>(window->ApdTerminal1));
+    }
+}
+
+// Monitor chosen with Alt+M: the menu bar takes the keyboard as Alt comes
+// up, and the next keys would go to the menu, not to the pane.
+TEST_F(Access, aCommandChosenByItsLetterLeavesTheKeyboardWithThePane)
+{
+    window->ApdTerminal1->setFocus();
+    AccessibleEvents events;
+    QTest::keyPress(window.get(), Qt::Key_Alt, Qt::AltModifier);
+    QTest::keyClick(window.get(), Qt::Key_M, Qt::AltModifier);
+    QTest::keyRelease(window.get(), Qt::Key_Alt);
+    EXPECT_EQ(window->StatusLabel->text(), QStringLiteral("Monitoring ON"));
+    QTRY_COMPARE(focus(), static_cast<QWidget*>(window->ApdTerminal1));
+    QTRY_COMPARE(events.lastFocus(), static_cast<QObject*>(window->ApdTerminal1));
+    QTest::keyClick(focus(), Qt::Key_F6);
+    EXPECT_EQ(focus(), window->kxDXWindow);
+}
+
+TEST_F(Access, aCommandChosenFromAListWindowGivesTheFocusToThePane)
+{
+    window->kxDXWindow->setFocus();
+    AccessibleEvents events;
+    window->Monitor1->trigger();
+    EXPECT_EQ(focus(), window->ApdTerminal1);
+    QTRY_COMPARE(events.lastFocus(), static_cast<QObject*>(window->ApdTerminal1));
+}
+
+// At any size the operator can give the window, the pane and the status bar
+// do not overlap, the status fields stand whole side by side and the bar
+// hides nothing behind it.
+TEST_F(Access, theWindowNeverGetsSmallerThanItsControls)
+{
+    window->ApdComPort1->SetComNumber(16);
+    window->ApdComPort1->SetBaud(115200);
+    window->UpdatePortLabels();
+    TTarvik16main& w = *window;
+    EXPECT_TRUE(w.Panel1->autoFillBackground());
+    const QSize sizes[] = {{500, 350}, {595, 400}, {200, 100}, {750, 547}};
+    for (const QSize& size : sizes) {
+        SCOPED_TRACE(QStringLiteral("%1 x %2").arg(size.width()).arg(size.height()).toStdString());
+        w.resize(size);
+        QTRY_COMPARE(w.Panel1->y(), w.centralWidget()->height() - w.Panel1->height());
+        const QRect bar = w.Panel1->geometry();
+        for (const QWidget* control : std::initializer_list<const QWidget*>{
+                 w.kxDXWindow, w.kxMemoAnnouncements, w.ApdTerminal1}) {
+            EXPECT_FALSE(control->geometry().intersects(bar))
+                << control->objectName().toStdString();
+            EXPECT_LE(control->geometry().right(), w.centralWidget()->width());
+        }
+        QList<QLabel*> fields = {w.COMLabel,           w.BaudLabel,     w.ParityLabel,
+                                 w.DatabitsLabel,      w.StopBitsLabel, w.StatusLabel,
+                                 w.ScrollbackModeLabel};
+        for (qsizetype i = 0; i < fields.size(); ++i) {
+            EXPECT_LE(fields[i]->geometry().right(), bar.width())
+                << fields[i]->text().toStdString();
+            if (i > 0) {
+                EXPECT_LT(fields[i - 1]->geometry().right(), fields[i]->geometry().left())
+                    << fields[i - 1]->text().toStdString() << " runs into "
+                    << fields[i]->text().toStdString();
+            }
+        }
+    }
+    // Where the texts fit, the fields keep the form's places; "COM16" and
+    // "115200" push only the fields right after them.
+    EXPECT_EQ(w.COMLabel->x(), 16);
+    EXPECT_GT(w.BaudLabel->x(), 64);
+    EXPECT_GT(w.ParityLabel->x(), 104);
+    EXPECT_EQ(w.StatusLabel->x(), 176);
+    EXPECT_EQ(w.ScrollbackModeLabel->x(), 464);
+}
+
+} // namespace

@@ -1,0 +1,57 @@
+#pragma once
+// Records what the program itself tells assistive tools while the recorder
+// lives (the events it sends through AccessEvents), as a screen reader
+// would receive them. A test that uses it links t16_access.
+#include "AccessEvents.h"
+
+#include <QAccessible>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <vector>
+
+class AccessibleEvents
+{
+public:
+    struct Event
+    {
+        QPointer<QObject> object;
+        QAccessible::Event type;
+        QString removed;  // the text a text change took away
+        QString inserted; // and the text it put in
+    };
+
+    AccessibleEvents()
+    {
+        AccessEvents::setWatcher([this](QAccessibleEvent& event) {
+            Event e{event.object(), event.type(), {}, {}};
+            if (event.type() == QAccessible::TextUpdated) {
+                const auto& update = static_cast<const QAccessibleTextUpdateEvent&>(event);
+                e.removed = update.textRemoved();
+                e.inserted = update.textInserted();
+            }
+            events.push_back(e);
+        });
+    }
+    ~AccessibleEvents() { AccessEvents::setWatcher({}); }
+    AccessibleEvents(const AccessibleEvents&) = delete;
+    AccessibleEvents& operator=(const AccessibleEvents&) = delete;
+
+    std::vector<Event> events;
+
+    std::vector<Event> of(QAccessible::Event type) const
+    {
+        std::vector<Event> found;
+        for (const Event& e : events)
+            if (e.type == type)
+                found.push_back(e);
+        return found;
+    }
+    // The object of the last focus event, null when there was none.
+    QObject* lastFocus() const
+    {
+        const std::vector<Event> focus = of(QAccessible::Focus);
+        return focus.empty() ? nullptr : focus.back().object.data();
+    }
+};
