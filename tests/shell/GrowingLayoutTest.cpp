@@ -111,7 +111,9 @@ TEST_P(GrowingPane, showsAsManyWholeRowsAndColumnsAsItsShareHolds)
     const QSize area = pane.viewport()->size();
     EXPECT_EQ(pane.ShownRows(), area.height() / cell.height());
     EXPECT_EQ(pane.ShownColumns(), std::min(80, area.width() / cell.width()));
-    EXPECT_EQ(pane.ShownColumns() == 80, GetParam().allColumns);
+    EXPECT_EQ(pane.ShownColumns() == 80, GetParam().allColumns)
+        << "window " << w.width() << "x" << w.height() << ", minimum " << w.minimumSizeHint().width()
+        << ", columns " << pane.ShownColumns();
     // More room than the form's eight rows once the window is as tall as the
     // form's default.
     EXPECT_GT(pane.ShownRows(), 8);
@@ -119,7 +121,9 @@ TEST_P(GrowingPane, showsAsManyWholeRowsAndColumnsAsItsShareHolds)
 
 INSTANTIATE_TEST_SUITE_P(Sizes, GrowingPane,
                          ::testing::Values(PaneCase{{750, 547}, true}, PaneCase{{1280, 1000}, true},
-                                           PaneCase{{420, 600}, false}));
+                                           // Narrower than the window may be: it keeps its
+                                           // minimum width, which still holds all columns.
+                                           PaneCase{{420, 600}, true}));
 
 TEST_F(GrowingLayoutTest, paneRowsGrowWithTheWindow)
 {

@@ -40,7 +40,14 @@ protected:
         w.show();
         const QSet<QString> before = lockFiles();
         w.Monitor1->trigger();
-        portLocks = lockFiles() - before;
+        // Only this port's own lock: tests running beside this one take locks
+        // of their own meanwhile.
+        QString name = pty.slavePath();
+        name.remove(0, name.indexOf(QLatin1Char('/'), 1) + 1).replace(QLatin1Char('/'), QLatin1Char('_'));
+        for (const QString& lock : lockFiles() - before)
+            if (lock.endsWith(QLatin1String("/LCK..") + name))
+                portLocks.insert(lock);
+        EXPECT_FALSE(portLocks.isEmpty());
         return w;
     }
     // The port closed, its lock gone: another program can have the device.
