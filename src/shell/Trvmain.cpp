@@ -180,6 +180,11 @@ void TTarvik16main::buildForm()
     Panes = new PaneCycle(this, {ApdTerminal1, kxDXWindow, kxMemoAnnouncements});
     Speech = new SpeechControl(
         Settings1, [this] { return ApdTerminal1->Scrollback(); }, this);
+    // Wanted stations and tunings are spoken where speech is on, and a
+    // spoken spot names its country where the country file knows it.
+    Spots->setSpeaker([this](const QString& text) { Speech->Say(text); });
+    Speech->SetCountryOf(
+        [this](const QString& line) { return Spots->countryName(line.toLatin1()); });
 }
 
 // Every handler runs guarded: an error it does not deal with itself goes to

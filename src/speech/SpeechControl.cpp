@@ -90,8 +90,22 @@ void SpeechControl::speakChanged(bool on)
 
 void SpeechControl::SpotAdded(const QString& line)
 {
-    if (m_queue)
+    if (!m_queue)
+        return;
+    std::optional<SpotSpeech::Fields> spot = SpotSpeech::readSpot(line);
+    if (!spot) {
         m_queue->add(SpotSpeech::spokenLine(line));
+        return;
+    }
+    if (m_countryOf)
+        spot->country = m_countryOf(line);
+    m_queue->add(SpotSpeech::spoken(*spot));
+}
+
+void SpeechControl::Say(const QString& text)
+{
+    if (m_queue)
+        m_queue->add(text);
 }
 
 void SpeechControl::AnnouncementAdded(const QString& line)

@@ -35,6 +35,13 @@ public:
 
     // A line the DX window or the announcement window has taken.
     void SpotAdded(const QString& line);
+    // Something the program itself has to say (a wanted station, a tuning),
+    // queued like a line while speech is on.
+    void Say(const QString& text);
+    // Where the country of a spot's DX station comes from, for the spoken
+    // spot (an empty text: no country known).
+    using CountryOf = std::function<QString(const QString& line)>;
+    void SetCountryOf(CountryOf countryOf) { m_countryOf = std::move(countryOf); }
     void AnnouncementAdded(const QString& line);
 
     // The queue while speech is on, null while it is off.
@@ -49,6 +56,7 @@ private:
     void speakChanged(bool on);
 
     std::function<bool()> m_inScrollback;
+    CountryOf m_countryOf;
     std::unique_ptr<SpeechEngine> m_engine;
     std::unique_ptr<SpeechQueue> m_queue;
 };

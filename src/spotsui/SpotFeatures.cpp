@@ -165,6 +165,17 @@ void SpotFeatures::setNotifier(DesktopNotifier* notifier)
     m_notifier = notifier;
 }
 
+QString SpotFeatures::countryName(const QByteArray& line) const
+{
+    if (m_countries.isEmpty())
+        return {};
+    const std::optional<Spot> spot = SpotReader::read(line);
+    if (!spot)
+        return {};
+    const std::optional<Country> country = m_countries.lookup(spot->call);
+    return country ? country->name : QString();
+}
+
 QString SpotFeatures::lineNote(const QByteArray& line) const
 {
     const std::optional<Spot> spot = SpotReader::read(line);

@@ -57,6 +57,8 @@ public:
     // How the DX window shows a line: its note (call, country, band, mode)
     // and whether it is wanted.
     QString lineNote(const QByteArray& line) const;
+    // The country of the line's DX station; empty for no spot or no country.
+    QString countryName(const QByteArray& line) const;
     bool isWanted(const QByteArray& line) const;
 
     // Sets the radio to the spot of this line; a line that is no spot is

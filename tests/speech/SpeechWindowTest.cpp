@@ -9,9 +9,13 @@
 #include "RecordingEngine.h"
 #include "SpeechControl.h"
 #include "SpeechQueue.h"
+#include "SpotFeatures.h"
 #include "Terminal.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -154,3 +158,30 @@ TEST_F(Speech, choicesAreKeptInTheirOwnSectionOfTheSettingsFile)
 }
 
 } // namespace
+
+TEST_F(Speech, aWantedSpotIsAnnouncedAndSpokenWithItsCountry)
+{
+    QTemporaryDir data;
+    ASSERT_TRUE(data.isValid());
+    QDir().mkpath(data.filePath(QStringLiteral("Tarvik16")));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(T16_CTY_FIXTURE),
+                            data.filePath(QStringLiteral("Tarvik16/cty.dat"))));
+    qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
+    startMonitoring("[Speech]\nSpeak=1\n");
+    qunsetenv("XDG_DATA_HOME");
+    ASSERT_EQ(engines.size(), 1u);
+    window->Spots->setSound([] {});
+    window->Spots->setAlertSettings({{QStringLiteral("Q9XYZ")}, {}, false, false});
+
+    nodeSends("DX de Q1ABC:     14025.0  Q9XYZ        CQ up 2        1234Z\r\n");
+    ASSERT_FALSE(said().isEmpty());
+    EXPECT_TRUE(said().front().startsWith(QStringLiteral("Wanted: Q9XYZ (Kingdom of Q9)")))
+        << said().front().toStdString();
+    engines.back()->finish();
+    EXPECT_EQ(said().last(), QStringLiteral("14.025, Q 9 X Y Z, CQ up 2, Kingdom of Q9"));
+
+    // A station that is not wanted: its spot alone, with its country.
+    engines.back()->finish();
+    nodeSends("DX de Q9AA:      7012.0  Q1DEF        TEST        1235Z\r\n");
+    EXPECT_EQ(said().last(), QStringLiteral("7.012, Q 1 D E F, TEST, Republic of Q1"));
+}
