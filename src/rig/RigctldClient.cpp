@@ -10,6 +10,13 @@ RigctldClient::RigctldClient(QObject* parent) : QObject(parent)
     connect(&m_socket, &QTcpSocket::disconnected, this, &RigctldClient::onDisconnected);
 }
 
+RigctldClient::~RigctldClient()
+{
+    m_socket.disconnect(this);
+    m_timer.stop();
+    m_socket.abort();
+}
+
 void RigctldClient::setEndpoint(const QString& host, quint16 port)
 {
     if (host == m_host && port == m_port)

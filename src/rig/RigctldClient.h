@@ -20,6 +20,9 @@ public:
     static constexpr int DefaultTimeoutMs = 3000;
 
     explicit RigctldClient(QObject* parent = nullptr);
+    // Drops a tuning under way without a word: the socket closing as the
+    // client goes must not reach the exchange, which goes first.
+    ~RigctldClient() override;
 
     void setEndpoint(const QString& host, quint16 port);
     QString host() const { return m_host; }

@@ -201,3 +201,19 @@ TEST(RefusingRigctld, failuresAreReportedAndNothingMoreIsSent)
 }
 
 } // namespace
+
+TEST(SilentRigctld, aClientGoneWhileItWaitsForAnAnswerEndsQuietly)
+{
+    FakeRigctld fake({});
+    auto client = std::make_unique<RigctldClient>();
+    client->setEndpoint(QStringLiteral("127.0.0.1"), fake.port());
+    Outcome outcome(*client);
+    client->tune(14025000, "CW");
+    QTRY_COMPARE_WITH_TIMEOUT(fake.commands.size(), qsizetype(1), 10000);
+    ASSERT_TRUE(client->isBusy());
+    // The window closes while the radio has not answered: the connection
+    // goes with the client, and no failure is reported for it.
+    client.reset();
+    EXPECT_TRUE(outcome.failed.isEmpty());
+    EXPECT_TRUE(outcome.tuned.isEmpty());
+}
