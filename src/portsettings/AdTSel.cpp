@@ -1,6 +1,7 @@
 #include "AdTSel.h"
 
 #include "ComPortNames.h"
+#include "NodeAddress.h"
 #include "NumberText.h"
 
 #include <QCoreApplication>
@@ -58,6 +59,8 @@ bool TDeviceSelectionForm::IsPortPresent(std::uint16_t n)
     if (n == 0)
         return false;
     const QString path = ComPortNames::devicePath(n);
+    if (NodeAddress::isNodePath(path))
+        return true; // a network node is there to be chosen
     const ProbeResult result = probeOverride() ? probeOverride()(path) : probeDevice(path);
     return result == ProbeResult::Opened || result == ProbeResult::Busy;
 }

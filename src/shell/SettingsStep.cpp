@@ -3,6 +3,7 @@
 #include "ComPort.h"
 #include "ComPortNames.h"
 #include "IniFile.h"
+#include "NodeProfiles.h"
 #include "NumberText.h"
 #include "Trvmain.h"
 
@@ -19,7 +20,7 @@ TIniFile settingsFile()
 }
 
 // The section "Ports" says which device each COM number is; the program
-// reads it and never writes it.
+// reads it, and writes only the entries of network nodes (NodeProfiles).
 void loadPortMappings(const TIniFile& ini)
 {
     QMap<std::uint16_t, QString> mappings;
@@ -60,6 +61,7 @@ void TTarvik16main::LoadSettings()
         ini.ReadString(userOptionsSection, userTriggerKey, QByteArrayLiteral("Q9XQZ de"));
 
     loadPortMappings(ini);
+    NodeProfiles::load(ini);
 }
 
 void TTarvik16main::SaveSettings()
@@ -80,4 +82,5 @@ void TTarvik16main::SaveSettings()
     writeInt(screenSection, "Top", std::int16_t(y()));
     writeInt(screenSection, "Left", std::int16_t(x()));
     ini.WriteString(userOptionsSection, userTriggerKey, UserTriggerString.bytes());
+    NodeProfiles::save(ini);
 }

@@ -73,6 +73,7 @@ void TTarvik16main::buildForm()
     Settings1 = MainMenu1->addMenu(QStringLiteral("&Settings"));
     Communications1 = Settings1->addAction(QStringLiteral("&Communications"));
     Font1 = Settings1->addAction(QStringLiteral("&Font"));
+    NetworkNode1 = Settings1->addAction(QStringLiteral("&Network Node..."));
     Monitor1 = MainMenu1->addAction(QStringLiteral("&Monitor"));
     Help1 = MainMenu1->addMenu(QStringLiteral("&Help"));
     About1 = Help1->addAction(QStringLiteral("&About"));
@@ -167,6 +168,8 @@ void TTarvik16main::bindHandlers()
     bind(Font1, &TTarvik16main::Font1Click);
     bind(Monitor1, &TTarvik16main::Monitor1Click);
     bind(About1, &TTarvik16main::About1Click);
+    bind(NetworkNode1, &TTarvik16main::NetworkNode1Click);
+    BindNodeStatus();
 
     ApdComPort1->SetOnTriggerAvail(
         [this](TApdComPort& cp, std::uint16_t count) { ApdComPort1TriggerAvail(cp, count); });

@@ -40,6 +40,7 @@ public:
     QMenu* Settings1 = nullptr;
     QAction* Communications1 = nullptr;
     QAction* Font1 = nullptr;
+    QAction* NetworkNode1 = nullptr;
     QAction* Monitor1 = nullptr;
     QMenu* Help1 = nullptr;
     QAction* About1 = nullptr;
@@ -81,6 +82,10 @@ public:
     void Communications1Click();
     void ClearTerminal1Click();
     void Font1Click();
+    // Network nodes: the Settings menu's command, and the connection's
+    // reports (lost, reconnecting, back) shown in the status bar.
+    void NetworkNode1Click();
+    void BindNodeStatus();
     void ApdComPort1TriggerAvail(TApdComPort& cp, std::uint16_t count);
     void ApdComPort1TriggerData(TApdComPort& cp, std::uint16_t triggerHandle);
     void ApdTerminal1KeyDown(TApdTerminal& sender, std::uint16_t& key, Qt::KeyboardModifiers shift);

@@ -78,8 +78,10 @@ TEST_F(MainWindowTest, menuTreeHasItsAcceleratorsAndNoShortcuts)
         EXPECT_TRUE(top->shortcut().isEmpty());
     }
     EXPECT_EQ(tree, (QStringList{"&File", "  &Clear Terminal", "  E&xit", "&Settings",
-                                 "  &Communications", "  &Font", "&Monitor", "&Help", "  &About"}));
-    for (QAction* item : {w.ClearTerminal1, w.Exit1, w.Communications1, w.Font1, w.About1})
+                                 "  &Communications", "  &Font", "  &Network Node...", "&Monitor",
+                                 "&Help", "  &About"}));
+    for (QAction* item :
+         {w.ClearTerminal1, w.Exit1, w.Communications1, w.Font1, w.NetworkNode1, w.About1})
         EXPECT_TRUE(item->shortcut().isEmpty());
 }
 

@@ -3,7 +3,7 @@
 #include "ApdErrors.h"
 #include "ComPortNames.h"
 #include "ErrorBox.h"
-#include "QtSerialDevice.h"
+#include "PortDevice.h"
 #include "ReceiveSequence.h"
 #include "SerialDevice.h"
 
@@ -40,7 +40,8 @@ struct TApdComPort::Impl
     DeviceLostEvent onDeviceLost;
 };
 
-TApdComPort::TApdComPort(QObject* owner) : TApdComPort(std::make_unique<QtSerialDevice>(), owner) {}
+// A serial device, or a network node when the port's path is telnet:// or tcp://.
+TApdComPort::TApdComPort(QObject* owner) : TApdComPort(makePortDevice(), owner) {}
 
 TApdComPort::TApdComPort(std::unique_ptr<SerialDevice> device, QObject* owner)
     : QObject(owner), d(std::make_unique<Impl>())

@@ -113,6 +113,9 @@ struct TApdTerminal::Impl
     int receiverId = -1;
     bool active = false;
     bool scrollback = false;
+    bool keepWhileScrolling = false;
+    QByteArray kept; // received in scrollback mode, shown when it ends
+    int keptLineFeeds = 0;
     TerminalFont font;
     int cellWidth = 7;
     int cellHeight = 14;
@@ -227,8 +230,13 @@ struct TApdTerminal::Impl
 
     void receive(TApdComPort& cp, std::uint16_t count)
     {
-        if (!active || scrollback || !cp.Open())
+        if (!active || !cp.Open())
             return;
+        if (scrollback) {
+            if (keepWhileScrolling)
+                keep(cp, count);
+            return;
+        }
         const int oldTop = topRow;
         const int oldCursorRow = buffer.cursorRow();
         for (std::uint16_t i = 0; i < count; ++i) {
@@ -256,6 +264,31 @@ struct TApdTerminal::Impl
         // many pieces it comes in.
         if (!repaintTimer.isActive())
             repaintTimer.start(jumping ? JumpRepaintInterval : RepaintInterval);
+    }
+
+    void keep(TApdComPort& cp, std::uint16_t count)
+    {
+        for (std::uint16_t i = 0; i < count; ++i) {
+            char c = 0;
+            try {
+                c = cp.GetChar();
+            } catch (const EAPDException&) {
+                break;
+            }
+            kept.append(c);
+            if (c == '\n')
+                ++keptLineFeeds;
+        }
+        // Older rows would scroll out of the history anyway.
+        qsizetype drop = 0;
+        for (int feeds = keptLineFeeds; feeds > CellBuffer::Rows; --feeds)
+            drop = kept.indexOf('\n', drop) + 1;
+        constexpr qsizetype mostKept = qsizetype(CellBuffer::Rows) * CellBuffer::Columns * 4;
+        drop = std::max(drop, kept.size() - mostKept);
+        if (drop > 0) {
+            kept.remove(0, drop);
+            keptLineFeeds = int(kept.count('\n'));
+        }
     }
 
     // The rows received text changed since they were last painted, in rows
@@ -313,6 +346,13 @@ struct TApdTerminal::Impl
         // The place scrollback began at, as long as it still shows the
         // cursor's row in the present font and size.
         followCursor();
+        if (!kept.isEmpty()) {
+            for (const char c : std::exchange(kept, {}))
+                buffer.write(std::uint8_t(c));
+            keptLineFeeds = 0;
+            buffer.takeChanges();
+            followCursor();
+        }
         q->viewport()->update();
     }
 
@@ -430,6 +470,11 @@ bool TApdTerminal::Active() const
 void TApdTerminal::SetActive(bool active)
 {
     d->active = active;
+}
+
+void TApdTerminal::SetKeepWhileScrolling(bool keep)
+{
+    d->keepWhileScrolling = keep;
 }
 
 bool TApdTerminal::Scrollback() const

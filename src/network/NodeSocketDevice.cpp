@@ -1,0 +1,202 @@
+#include "NodeSocketDevice.h"
+
+#include "ApdErrors.h"
+#include "NodeLinkStatus.h"
+#include "NodeProfiles.h"
+
+#include <QTcpSocket>
+
+namespace {
+
+NodeSocketDevice::Timing& sharedTiming()
+{
+    static NodeSocketDevice::Timing timing;
+    return timing;
+}
+
+} // namespace
+
+void NodeSocketDevice::setTiming(const Timing& timing)
+{
+    sharedTiming() = timing;
+}
+
+NodeSocketDevice::Timing NodeSocketDevice::timing()
+{
+    return sharedTiming();
+}
+
+NodeSocketDevice::NodeSocketDevice(QObject* parent)
+    : SerialDevice(parent), m_socket(new QTcpSocket(this))
+{
+    m_clock.start();
+    for (QTimer* timer : {&m_connectTimer, &m_silenceTimer, &m_keepAliveTimer, &m_retryTimer})
+        timer->setSingleShot(true);
+    connect(m_socket, &QTcpSocket::connected, this, [this] { onConnected(); });
+    connect(m_socket, &QTcpSocket::readyRead, this, [this] { onReceived(); });
+    connect(m_socket, &QTcpSocket::disconnected, this, [this] {
+        onReceived();
+        onFailure(QStringLiteral("the node closed the connection"));
+    });
+    connect(m_socket, &QTcpSocket::errorOccurred, this, [this] {
+        onReceived();
+        onFailure(m_socket->errorString());
+    });
+    connect(&m_connectTimer, &QTimer::timeout, this,
+            [this] { onFailure(QStringLiteral("no answer in time")); });
+    connect(&m_silenceTimer, &QTimer::timeout, this,
+            [this] { onFailure(QStringLiteral("nothing received for too long")); });
+    connect(&m_keepAliveTimer, &QTimer::timeout, this, [this] {
+        if (m_state != State::Connected)
+            return;
+        if (m_address.kind == NodeAddress::Kind::Telnet)
+            m_socket->write(QByteArray({char(Telnet::IAC), char(Telnet::NOP)}));
+        m_keepAliveTimer.start(sharedTiming().keepAlive);
+    });
+    connect(&m_retryTimer, &QTimer::timeout, this, [this] { connectNow(); });
+}
+
+NodeSocketDevice::~NodeSocketDevice()
+{
+    m_socket->disconnect(this);
+    m_socket->abort();
+}
+
+void NodeSocketDevice::open(const QString& path, const PortSettings& settings)
+{
+    close();
+    const auto address = NodeAddress::parse(path);
+    if (!address)
+        throw EBadId(QStringLiteral("%1 is not a node address").arg(path).toStdString());
+    m_address = *address;
+    m_login = LoginWatcher(NodeProfiles::login(settings.ComNumber));
+    m_backoff.reset();
+    m_everConnected = false;
+    connectNow();
+}
+
+void NodeSocketDevice::connectNow()
+{
+    m_state = State::Connecting;
+    m_telnet.reset();
+    m_socket->abort();
+    m_connectTimer.start(sharedTiming().connectTimeout);
+    m_socket->connectToHost(m_address.host, m_address.port);
+}
+
+void NodeSocketDevice::onConnected()
+{
+    if (m_state != State::Connecting)
+        return;
+    m_connectTimer.stop();
+    m_state = State::Connected;
+    m_socket->setSocketOption(QAbstractSocket::KeepAliveOption, 1);
+    m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    m_login.connected(m_clock.elapsed());
+    m_backoff.reset();
+    m_silenceTimer.start(sharedTiming().silence);
+    m_keepAliveTimer.start(sharedTiming().keepAlive);
+    const bool again = m_everConnected;
+    m_everConnected = true;
+    if (!m_typed.isEmpty())
+        send(std::exchange(m_typed, {}));
+    if (again)
+        NodeLinkStatus::instance().report(NodeLinkStatus::backText());
+}
+
+void NodeSocketDevice::onReceived()
+{
+    if (m_state != State::Connected)
+        return;
+    const QByteArray raw = m_socket->readAll();
+    if (raw.isEmpty())
+        return;
+    m_silenceTimer.start(sharedTiming().silence);
+    m_keepAliveTimer.start(sharedTiming().keepAlive);
+    QByteArray text = raw;
+    if (m_address.kind == NodeAddress::Kind::Telnet) {
+        text = m_telnet.decode(raw);
+        const QByteArray replies = m_telnet.takeReplies();
+        if (!replies.isEmpty())
+            m_socket->write(replies);
+    }
+    const QByteArray answer = m_login.received(text, m_clock.elapsed());
+    if (!answer.isEmpty())
+        send(answer);
+    if (text.isEmpty())
+        return;
+    m_received.append(text);
+    emit readyRead();
+}
+
+void NodeSocketDevice::onFailure(const QString& reason)
+{
+    if (m_state != State::Connecting && m_state != State::Connected)
+        return;
+    m_connectTimer.stop();
+    m_silenceTimer.stop();
+    m_keepAliveTimer.stop();
+    if (!m_everConnected) {
+        const QString text = QStringLiteral("Cannot connect to the node %1 port %2: %3.")
+                                 .arg(m_address.host)
+                                 .arg(m_address.port)
+                                 .arg(reason);
+        close();
+        emit lost(text);
+        return;
+    }
+    m_state = State::Waiting;
+    m_socket->abort();
+    const int seconds = int(m_backoff.nextNominal().count());
+    const auto wait = m_backoff.take();
+    m_retryTimer.start(wait * sharedTiming().backoffUnit.count() / 1000);
+    NodeLinkStatus::instance().report(NodeLinkStatus::lostText(seconds));
+}
+
+void NodeSocketDevice::close()
+{
+    m_state = State::Closed;
+    for (QTimer* timer : {&m_connectTimer, &m_silenceTimer, &m_keepAliveTimer, &m_retryTimer})
+        timer->stop();
+    m_socket->abort();
+    m_received.clear();
+    m_typed.clear();
+}
+
+bool NodeSocketDevice::isOpen() const
+{
+    return m_state != State::Closed;
+}
+
+QByteArray NodeSocketDevice::readAll()
+{
+    return std::exchange(m_received, {});
+}
+
+qint64 NodeSocketDevice::bytesAvailable() const
+{
+    return m_received.size();
+}
+
+bool NodeSocketDevice::write(const QByteArray& bytes)
+{
+    if (m_state == State::Closed)
+        return false;
+    if (m_state != State::Connected) {
+        m_typed.append(bytes);
+        return true;
+    }
+    send(bytes);
+    return true;
+}
+
+void NodeSocketDevice::send(const QByteArray& bytes)
+{
+    m_socket->write(m_address.kind == NodeAddress::Kind::Telnet ? Telnet::escapeTyped(bytes)
+                                                                : bytes);
+}
+
+qint64 NodeSocketDevice::bytesToWrite() const
+{
+    return m_socket->bytesToWrite() + m_typed.size();
+}
