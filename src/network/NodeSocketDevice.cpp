@@ -14,6 +14,9 @@ NodeSocketDevice::Timing& sharedTiming()
     return timing;
 }
 
+// A telnet NOP: the node's telnet layer drops it, its command line never sees it.
+const QByteArray keepAliveBytes = QByteArray(1, char(Telnet::IAC)) + char(Telnet::NOP);
+
 } // namespace
 
 void NodeSocketDevice::setTiming(const Timing& timing)
@@ -50,7 +53,7 @@ NodeSocketDevice::NodeSocketDevice(QObject* parent)
         if (m_state != State::Connected)
             return;
         if (m_address.kind == NodeAddress::Kind::Telnet)
-            m_socket->write(QByteArray({char(Telnet::IAC), char(Telnet::NOP)}));
+            m_socket->write(keepAliveBytes);
         m_keepAliveTimer.start(sharedTiming().keepAlive);
     });
     connect(&m_retryTimer, &QTimer::timeout, this, [this] { connectNow(); });
