@@ -44,7 +44,19 @@ std::uint16_t TcpNode::port() const
 
 void TcpNode::stopListening()
 {
+    m_options.port = m_server->serverPort();
     m_server->close();
+}
+
+void TcpNode::send(const QByteArray& bytes)
+{
+    if (m_caller)
+        m_caller->write(bytes);
+}
+
+bool TcpNode::callerLoggedIn() const
+{
+    return m_caller && m_loggedIn;
 }
 
 void TcpNode::dropCaller()

@@ -54,8 +54,12 @@ public:
     bool listen();
     std::uint16_t port() const;
     // Stops listening (callers are refused from then on); a caller connected
-    // now stays.
+    // now stays. listen() afterwards takes the same port again.
     void stopListening();
+    // Sends bytes to the present caller as they are, outside the session.
+    void send(const QByteArray& bytes);
+    // Whether a caller is connected and past the log-in.
+    bool callerLoggedIn() const;
     // Closes the present caller's connection.
     void dropCaller();
 
