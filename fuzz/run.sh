@@ -35,9 +35,10 @@ build receive "$here/receive/fuzz_receive.cpp" "-I$src/platform/serial" \
     "$src/platform/serial/ReceiveSequence.cpp" "-I$src/monitor" "$src/monitor/LineRouter.cpp"
 build cellbuffer "$here/cellbuffer/fuzz_cellbuffer.cpp" "-I$src/platform/termview" \
     "$src/platform/termview/CellBuffer.cpp"
+build telnet "$here/telnet/fuzz_telnet.cpp" "-I$src/network" "$src/network/TelnetCodec.cpp"
 
 # target:longest-input
-for entry in number:4096 ini:4096 receive:8192 cellbuffer:4096; do
+for entry in number:4096 ini:4096 receive:8192 cellbuffer:4096 telnet:4096; do
     name=${entry%%:*}
     mkdir -p "$out/corpus/$name"
     echo "running $name for ${seconds}s"
