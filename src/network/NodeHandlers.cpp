@@ -21,6 +21,8 @@ void TTarvik16main::NetworkNode1Click()
     const bool monitoring = ApdComPort1->Open();
     ApdComPort1->SetOpen(false);
     ApdComPort1->SetComNumber(setup.comNumber);
+    // As if chosen from the Communications dialog's list, where it shows so.
+    ApdComPort1->SetTapiMode(TTapiMode::tmOff);
     UpdatePortLabels();
     if (monitoring)
         StartMonitoring(QStringLiteral("Port Already Open.  Select another Com port."));

@@ -66,6 +66,7 @@ TEST_F(NodeSetup, nodeAddedFromTheSettingsMenuIsUsedKeptAndFoundAfterARestart)
     });
     w.NetworkNode1->trigger();
     EXPECT_EQ(w.ApdComPort1->ComNumber(), 3);
+    EXPECT_EQ(w.ApdComPort1->TapiMode(), TTapiMode::tmOff); // chosen, as from the port list
     EXPECT_EQ(w.COMLabel->text(), "COM3");
     const QString address = QStringLiteral("telnet://127.0.0.1:%1").arg(node.port());
     EXPECT_EQ(w.ApdComPort1->DevicePath(), address);
