@@ -41,7 +41,10 @@ NodeSocketDevice::NodeSocketDevice(QObject* parent)
         onReceived();
         onFailure(QStringLiteral("the node closed the connection"));
     });
-    connect(m_socket, &QTcpSocket::errorOccurred, this, [this] {
+    connect(m_socket, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError error) {
+        // Looking for waiting bytes (pull) finding none is no failure.
+        if (error == QAbstractSocket::SocketTimeoutError)
+            return;
         onReceived();
         onFailure(m_socket->errorString());
     });
@@ -93,6 +96,7 @@ void NodeSocketDevice::onConnected()
         return;
     m_connectTimer.stop();
     m_state = State::Connected;
+    m_socket->setReadBufferSize(m_held ? 1 : 0);
     m_socket->setSocketOption(QAbstractSocket::KeepAliveOption, 1);
     m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     m_login.connected(m_clock.elapsed());
@@ -110,6 +114,9 @@ void NodeSocketDevice::onConnected()
 void NodeSocketDevice::onReceived()
 {
     if (m_state != State::Connected)
+        return;
+    // Held: the socket's buffer is kept full, so it stops reading.
+    if (m_held && !m_pulling)
         return;
     const QByteArray raw = m_socket->readAll();
     if (raw.isEmpty())
@@ -129,7 +136,45 @@ void NodeSocketDevice::onReceived()
     if (text.isEmpty())
         return;
     m_received.append(text);
-    emit readyRead();
+    if (!m_pulling)
+        emit readyRead();
+}
+
+qint64 NodeSocketDevice::bytesWaiting() const
+{
+    // What the socket holds and what the system holds for it.
+    return m_state == State::Connected ? m_socket->bytesAvailable() : 0;
+}
+
+void NodeSocketDevice::setHold(bool hold)
+{
+    if (hold == m_held)
+        return;
+    m_held = hold;
+    if (m_state != State::Connected)
+        return;
+    if (hold)
+        m_socket->setReadBufferSize(1);
+    else
+        pull();
+}
+
+void NodeSocketDevice::fetchWaiting()
+{
+    if (m_state == State::Connected)
+        pull();
+}
+
+void NodeSocketDevice::pull()
+{
+    m_pulling = true;
+    m_socket->setReadBufferSize(0);
+    onReceived();
+    while (m_state == State::Connected && m_socket->waitForReadyRead(0)) {
+    }
+    m_pulling = false;
+    if (m_held && m_state == State::Connected)
+        m_socket->setReadBufferSize(1);
 }
 
 void NodeSocketDevice::onFailure(const QString& reason)
@@ -159,6 +204,7 @@ void NodeSocketDevice::onFailure(const QString& reason)
 void NodeSocketDevice::close()
 {
     m_state = State::Closed;
+    m_held = false;
     for (QTimer* timer : {&m_connectTimer, &m_silenceTimer, &m_keepAliveTimer, &m_retryTimer})
         timer->stop();
     m_socket->abort();

@@ -13,6 +13,9 @@
 // after the back-off, telling the operator through NodeLinkStatus. What the
 // operator types while no connection is up waits and goes out once one is.
 //
+// While held (the port gathers a line arriving in pieces), what arrives stays
+// with the system and wakes nobody; the release takes it in.
+//
 // A quiet connection is kept up with TCP keep-alive and, on a telnet node,
 // with a telnet NOP after four minutes without traffic; neither reaches the
 // node's command line.
@@ -55,6 +58,9 @@ public:
     qint64 bytesAvailable() const override;
     bool write(const QByteArray& bytes) override;
     qint64 bytesToWrite() const override;
+    qint64 bytesWaiting() const override;
+    void setHold(bool hold) override;
+    void fetchWaiting() override;
 
     bool connected() const { return m_state == State::Connected; }
 
@@ -65,11 +71,15 @@ private:
     void onReceived();
     void onFailure(const QString& reason);
     void send(const QByteArray& bytes);
+    // Takes in what waits with the system, without announcing it.
+    void pull();
 
     QTcpSocket* m_socket = nullptr;
     NodeAddress m_address;
     State m_state = State::Closed;
     bool m_everConnected = false;
+    bool m_held = false;
+    bool m_pulling = false;
     Telnet::Decoder m_telnet;
     LoginWatcher m_login;
     ReconnectBackoff m_backoff;
