@@ -38,14 +38,14 @@ NodeSocketDevice::NodeSocketDevice(QObject* parent)
     connect(m_socket, &QTcpSocket::connected, this, [this] { onConnected(); });
     connect(m_socket, &QTcpSocket::readyRead, this, [this] { onReceived(); });
     connect(m_socket, &QTcpSocket::disconnected, this, [this] {
-        onReceived();
+        onReceived(true);
         onFailure(QStringLiteral("the node closed the connection"));
     });
     connect(m_socket, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError error) {
         // Looking for waiting bytes (pull) finding none is no failure.
         if (error == QAbstractSocket::SocketTimeoutError)
             return;
-        onReceived();
+        onReceived(true);
         onFailure(m_socket->errorString());
     });
     connect(&m_connectTimer, &QTimer::timeout, this,
@@ -86,6 +86,7 @@ void NodeSocketDevice::connectNow()
     m_state = State::Connecting;
     m_telnet.reset();
     m_socket->abort();
+    m_placeholder = false;
     m_connectTimer.start(sharedTiming().connectTimeout);
     m_socket->connectToHost(m_address.host, m_address.port);
 }
@@ -96,7 +97,10 @@ void NodeSocketDevice::onConnected()
         return;
     m_connectTimer.stop();
     m_state = State::Connected;
-    m_socket->setReadBufferSize(m_held ? 1 : 0);
+    m_placeholder = false;
+    m_socket->setReadBufferSize(0);
+    if (m_held)
+        stopReading();
     m_socket->setSocketOption(QAbstractSocket::KeepAliveOption, 1);
     m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     m_login.connected(m_clock.elapsed());
@@ -111,13 +115,17 @@ void NodeSocketDevice::onConnected()
         NodeLinkStatus::instance().report(NodeLinkStatus::backText());
 }
 
-void NodeSocketDevice::onReceived()
+void NodeSocketDevice::onReceived(bool evenWhenHeld)
 {
     if (m_state != State::Connected)
         return;
     // Held: the socket's buffer is kept full, so it stops reading.
-    if (m_held && !m_pulling)
+    if (m_held && !m_pulling && !evenWhenHeld)
         return;
+    if (std::exchange(m_placeholder, false)) {
+        char placeholder = 0;
+        m_socket->getChar(&placeholder);
+    }
     const QByteArray raw = m_socket->readAll();
     if (raw.isEmpty())
         return;
@@ -143,7 +151,9 @@ void NodeSocketDevice::onReceived()
 qint64 NodeSocketDevice::bytesWaiting() const
 {
     // What the socket holds and what the system holds for it.
-    return m_state == State::Connected ? m_socket->bytesAvailable() : 0;
+    if (m_state != State::Connected)
+        return 0;
+    return m_socket->bytesAvailable() - (m_placeholder ? 1 : 0);
 }
 
 void NodeSocketDevice::setHold(bool hold)
@@ -154,9 +164,18 @@ void NodeSocketDevice::setHold(bool hold)
     if (m_state != State::Connected)
         return;
     if (hold)
-        m_socket->setReadBufferSize(1);
+        stopReading();
     else
         pull();
+}
+
+// The socket reads from the system only while its buffer has room: a buffer
+// of one byte holding one byte of our own stops it, with no wake-up.
+void NodeSocketDevice::stopReading()
+{
+    m_socket->ungetChar('\0');
+    m_placeholder = true;
+    m_socket->setReadBufferSize(1);
 }
 
 void NodeSocketDevice::fetchWaiting()
@@ -174,7 +193,7 @@ void NodeSocketDevice::pull()
     }
     m_pulling = false;
     if (m_held && m_state == State::Connected)
-        m_socket->setReadBufferSize(1);
+        stopReading();
 }
 
 void NodeSocketDevice::onFailure(const QString& reason)
@@ -195,6 +214,7 @@ void NodeSocketDevice::onFailure(const QString& reason)
     }
     m_state = State::Waiting;
     m_socket->abort();
+    m_placeholder = false;
     const int seconds = int(m_backoff.nextNominal().count());
     const auto wait = m_backoff.take();
     m_retryTimer.start(wait * sharedTiming().backoffUnit.count() / 1000);
@@ -205,6 +225,7 @@ void NodeSocketDevice::close()
 {
     m_state = State::Closed;
     m_held = false;
+    m_placeholder = false;
     for (QTimer* timer : {&m_connectTimer, &m_silenceTimer, &m_keepAliveTimer, &m_retryTimer})
         timer->stop();
     m_socket->abort();

@@ -68,11 +68,13 @@ private:
     enum class State { Closed, Connecting, Connected, Waiting };
     void connectNow();
     void onConnected();
-    void onReceived();
+    // Takes what the socket holds; a held device only when pulling (or told).
+    void onReceived(bool evenWhenHeld = false);
     void onFailure(const QString& reason);
     void send(const QByteArray& bytes);
     // Takes in what waits with the system, without announcing it.
     void pull();
+    void stopReading();
 
     QTcpSocket* m_socket = nullptr;
     NodeAddress m_address;
@@ -80,6 +82,7 @@ private:
     bool m_everConnected = false;
     bool m_held = false;
     bool m_pulling = false;
+    bool m_placeholder = false; // a byte of ours in the socket's buffer
     Telnet::Decoder m_telnet;
     LoginWatcher m_login;
     ReconnectBackoff m_backoff;
