@@ -327,15 +327,26 @@ TEST_F(NodeInMainWindow, droppedConnectionComesBackLogsInAgainAndLosesNoLine)
     EXPECT_TRUE(boxes.boxes.empty());
 }
 
-TEST_F(NodeInMainWindow, refusedReconnectsWaitLongerEachTime)
+// A node the program is logged in to, which then goes away and refuses new
+// connections until it listens again.
+class NodeGoneAway : public NodeInMainWindow
 {
-    TcpNode node({}, TcpNodeOptions{});
-    ASSERT_TRUE(node.listen());
-    startOn(nodePath(node), loginSettings);
-    monitor();
-    ASSERT_TRUE(waitFor([&] { return node.callerLoggedIn(); }));
-    node.stopListening();
-    node.dropCaller();
+protected:
+    void SetUp() override
+    {
+        NodeInMainWindow::SetUp();
+        ASSERT_TRUE(node.listen());
+        startOn(nodePath(node), loginSettings);
+        monitor();
+        ASSERT_TRUE(waitFor([&] { return node.callerLoggedIn(); }));
+        node.stopListening();
+        node.dropCaller();
+    }
+    TcpNode node{{}, TcpNodeOptions{}};
+};
+
+TEST_F(NodeGoneAway, refusedReconnectsWaitLongerEachTime)
+{
     ASSERT_TRUE(waitFor([&] { return statuses.contains(NodeLinkStatus::lostText(8)); }));
     EXPECT_EQ(statuses.mid(0, 3), (QStringList{NodeLinkStatus::lostText(2),
                                                NodeLinkStatus::lostText(4),
@@ -347,15 +358,8 @@ TEST_F(NodeInMainWindow, refusedReconnectsWaitLongerEachTime)
     EXPECT_TRUE(boxes.boxes.empty());
 }
 
-TEST_F(NodeInMainWindow, monitorWhileWaitingStopsTrying)
+TEST_F(NodeGoneAway, monitorWhileWaitingStopsTrying)
 {
-    TcpNode node({}, TcpNodeOptions{});
-    ASSERT_TRUE(node.listen());
-    startOn(nodePath(node), loginSettings);
-    monitor();
-    ASSERT_TRUE(waitFor([&] { return node.callerLoggedIn(); }));
-    node.stopListening();
-    node.dropCaller();
     ASSERT_TRUE(waitFor([&] { return statuses.contains(NodeLinkStatus::lostText(4)); }));
     monitor();
     EXPECT_EQ(status(), "Monitoring OFF");
