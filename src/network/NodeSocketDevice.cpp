@@ -253,7 +253,11 @@ bool NodeSocketDevice::write(const QByteArray& bytes)
     if (m_state == State::Closed)
         return false;
     if (m_state != State::Connected) {
-        m_typed.append(bytes);
+        // Typed while the node is being reached for the first time, it goes
+        // out once connected; typed while the node is lost it would reach a
+        // new session's log-in prompt, so it is dropped.
+        if (!m_everConnected)
+            m_typed.append(bytes);
         return true;
     }
     send(bytes);

@@ -11,7 +11,9 @@
 // lost (the node closed it, the network failed, nothing received for 10
 // minutes) is not reported with lost(): the device stays open and tries again
 // after the back-off, telling the operator through NodeLinkStatus. What the
-// operator types while no connection is up waits and goes out once one is.
+// operator types before the first connection is up goes out once it is; what
+// is typed while a lost node is being reached again is dropped (it would
+// land at the new session's log-in prompt).
 //
 // While held (the port gathers a line arriving in pieces), what arrives stays
 // with the system and wakes nobody; the release takes it in.
@@ -87,7 +89,7 @@ private:
     LoginWatcher m_login;
     ReconnectBackoff m_backoff;
     QByteArray m_received; // text for readAll()
-    QByteArray m_typed;    // waiting for a connection
+    QByteArray m_typed;    // typed before the first connection
     QTimer m_connectTimer;
     QTimer m_silenceTimer;
     QTimer m_keepAliveTimer;

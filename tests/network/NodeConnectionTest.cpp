@@ -100,8 +100,8 @@ QByteArray textOnly(const QByteArray& received)
     // The program's telnet answers are all three bytes long.
     QByteArray text;
     for (qsizetype i = 0; i < received.size(); ++i) {
-        if (std::uint8_t(received.at(i)) == 0xff && i + 2 < received.size() + 0 &&
-            std::uint8_t(received.at(i + 1)) >= 251) {
+        const auto next = i + 2 < received.size() ? std::uint8_t(received.at(i + 1)) : 0;
+        if (std::uint8_t(received.at(i)) == 0xff && next >= 251 && next <= 254) {
             i += 2;
             continue;
         }
@@ -352,10 +352,31 @@ TEST_F(NodeGoneAway, refusedReconnectsWaitLongerEachTime)
                                                NodeLinkStatus::lostText(4),
                                                NodeLinkStatus::lostText(8)}));
     EXPECT_TRUE(status().startsWith("Node lost - reconnecting in "));
+    // Typed while the node is away: it must not become the next log-in.
+    QTest::keyClicks(window->ApdTerminal1, "typed\r");
     ASSERT_TRUE(node.listen());
     EXPECT_TRUE(waitFor([&] { return status() == NodeLinkStatus::backText(); }));
     EXPECT_TRUE(waitFor([&] { return node.logins().size() == 2; }));
+    EXPECT_EQ(node.logins(), (QList<QByteArray>{"Q1OPR", "Q1OPR"}));
+    EXPECT_FALSE(node.received().contains("typed"));
     EXPECT_TRUE(boxes.boxes.empty());
+}
+
+TEST_F(NodeInMainWindow, typedTextGoesOutAsTypedWithFfDoubled)
+{
+    TcpNodeOptions options;
+    options.askCall = false;
+    TcpNode node({}, options);
+    ASSERT_TRUE(node.listen());
+    TTarvik16main& w = startOn(nodePath(node));
+    monitor();
+    ASSERT_TRUE(waitFor([&] { return node.callerLoggedIn(); }));
+    QTest::keyClicks(w.ApdTerminal1, QStringLiteral("sh/dx 5\r") + QChar(0xff));
+    ASSERT_TRUE(waitFor([&] { return textOnly(node.received()).endsWith("\xff\xff"); }))
+        << node.received().toHex().constData();
+    EXPECT_EQ(textOnly(node.received()), "sh/dx 5\r\xff\xff");
+    // The node's echo shows in the pane.
+    EXPECT_TRUE(waitFor([&] { return paneRows().contains("sh/dx 5"); }));
 }
 
 TEST_F(NodeGoneAway, monitorWhileWaitingStopsTrying)
