@@ -148,7 +148,8 @@ struct Program
     {
         std::int64_t missing = 0;
         const std::pair<const TkxMemo*, const WindowModel*> windows[] = {
-            {window->kxDXWindow, &expected.dx}, {window->kxMemoAnnouncements, &expected.announcements}};
+            {window->kxDXWindow, &expected.dx},
+            {window->kxMemoAnnouncements, &expected.announcements}};
         for (const auto& [memo, model] : windows) {
             const QList<QByteArray>& want = model->lines();
             for (qsizetype i = 0; i < std::max(want.size(), memo->LineCount()); ++i) {
@@ -180,7 +181,8 @@ void FullSpeedTelnet(benchmark::State& state)
             if (!node.accept())
                 return;
             for (std::uint64_t n = 0; n < lines; n += 1000) {
-                const QByteArray block = Traffic::block(n, std::min<std::uint64_t>(1000, lines - n));
+                const QByteArray block =
+                    Traffic::block(n, std::min<std::uint64_t>(1000, lines - n));
                 node.send(block);
                 bytes += std::uint64_t(block.size());
             }
@@ -257,6 +259,20 @@ void Spots60PerSecondTelnet(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(FullSpeedTelnet)->Arg(200000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(Spots60PerSecondPty)->Name("Spots60PerSecond/pty")->Arg(5)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(Spots60PerSecondTelnet)->Name("Spots60PerSecond/telnet")->Arg(5)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(FullSpeedTelnet)
+    ->Arg(200000)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(Spots60PerSecondPty)
+    ->Name("Spots60PerSecond/pty")
+    ->Arg(5)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(Spots60PerSecondTelnet)
+    ->Name("Spots60PerSecond/telnet")
+    ->Arg(5)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);

@@ -6,9 +6,9 @@ namespace {
 
 constexpr qsizetype TailLength = 64;
 
-const std::array<QByteArray, 4> prompts = {
-    QByteArrayLiteral("login:"), QByteArrayLiteral("call:"), QByteArrayLiteral("callsign:"),
-    QByteArrayLiteral("please enter your call")};
+const std::array<QByteArray, 4> prompts = {QByteArrayLiteral("login:"), QByteArrayLiteral("call:"),
+                                           QByteArrayLiteral("callsign:"),
+                                           QByteArrayLiteral("please enter your call")};
 
 bool endsWithPrompt(QByteArray tail)
 {

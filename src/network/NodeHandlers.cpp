@@ -30,8 +30,9 @@ void TTarvik16main::NetworkNode1Click()
 
 void TTarvik16main::BindNodeStatus()
 {
-    connect(&NodeLinkStatus::instance(), &NodeLinkStatus::changed, this, [this](const QString& text) {
-        if (ApdComPort1->Open())
-            StatusLabel->setText(text);
-    });
+    connect(&NodeLinkStatus::instance(), &NodeLinkStatus::changed, this,
+            [this](const QString& text) {
+                if (ApdComPort1->Open())
+                    StatusLabel->setText(text);
+            });
 }

@@ -70,7 +70,8 @@ void save(TIniFile& ini)
         const QString path = ComPortNames::devicePath(n);
         if (!NodeAddress::isNodePath(path))
             continue;
-        ini.WriteString(QStringLiteral("Ports"), QStringLiteral("COM%1").arg(n), path.toLocal8Bit());
+        ini.WriteString(QStringLiteral("Ports"), QStringLiteral("COM%1").arg(n),
+                        path.toLocal8Bit());
         const auto it = logins().constFind(n);
         if (it == logins().constEnd())
             continue;

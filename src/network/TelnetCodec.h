@@ -63,8 +63,8 @@ private:
     State m_state = State::Data;
     std::uint8_t m_verb = 0;
     bool m_afterCr = false;
-    std::array<bool, 256> m_his{};     // options the node does
-    std::array<bool, 256> m_ours{};    // options the program does
+    std::array<bool, 256> m_his{};  // options the node does
+    std::array<bool, 256> m_ours{}; // options the program does
     std::array<bool, 256> m_refusedHis{};
     std::array<bool, 256> m_refusedOurs{};
     QByteArray m_replies;

@@ -347,7 +347,8 @@ void TComPortOptions::showSelectedDevice()
                                   static_cast<QWidget*>(Databits), static_cast<QWidget*>(Stopbits),
                                   static_cast<QWidget*>(FlowControlBox)}) {
         lineSettings->setEnabled(!node);
-        lineSettings->setToolTip(node ? QStringLiteral("Does not apply to a network node") : QString());
+        lineSettings->setToolTip(node ? QStringLiteral("Does not apply to a network node")
+                                      : QString());
     }
 }
 

@@ -26,8 +26,8 @@
 
 #include <gtest/gtest.h>
 
-#include <netinet/in.h>
 #include <algorithm>
+#include <netinet/in.h>
 #include <random>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -208,8 +208,9 @@ protected:
         EXPECT_EQ(status(), "Monitoring ON");
         pty.send(bytes);
         const auto lineEnds = bytes.count('\r');
-        (void)waitFor([&] { return lineEvents.size() == lineEnds && paneRows().join("").contains(
-                                                                  "1417Z cluster >"); });
+        (void)waitFor([&] {
+            return lineEvents.size() == lineEnds && paneRows().join("").contains("1417Z cluster >");
+        });
         // The last bytes after the last line end come within one gathering.
         QTest::qWait(300);
         const Seen result = seen();
@@ -252,12 +253,12 @@ TEST_P(SameSession, showsWhatTheSameSessionShowsOverAPty)
     EXPECT_EQ(node.connections(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Nodes, SameSession,
-    ::testing::Values(NodeKind{"telnet", "telnet", true, false, 0},
-                      NodeKind{"telnetWithCommandsInSmallPieces", "telnet", true, true, 115200},
-                      NodeKind{"plainTcp", "tcp", false, false, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Nodes, SameSession,
+                         ::testing::Values(NodeKind{"telnet", "telnet", true, false, 0},
+                                           NodeKind{"telnetWithCommandsInSmallPieces", "telnet",
+                                                    true, true, 115200},
+                                           NodeKind{"plainTcp", "tcp", false, false, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 const QByteArray loginSettings = "[Node COM2]\nCallsign=Q1OPR\nCommands=2\n"
                                  "Command1=set/page 0\nCommand2=sh/dx 3\n";
@@ -270,8 +271,9 @@ TEST_F(NodeInMainWindow, answersTheLoginOnceThenSendsTheStartUpCommandsInOrder)
     ASSERT_TRUE(node.listen());
     startOn(nodePath(node), loginSettings);
     monitor();
-    ASSERT_TRUE(waitFor([&] { return node.sessionFinished() && textOnly(node.received()).endsWith(
-                                                                    "sh/dx 3\r\n"); }));
+    ASSERT_TRUE(waitFor([&] {
+        return node.sessionFinished() && textOnly(node.received()).endsWith("sh/dx 3\r\n");
+    }));
     EXPECT_EQ(node.logins(), QList<QByteArray>{"Q1OPR"});
     EXPECT_EQ(textOnly(node.received()), "Q1OPR\r\nset/page 0\r\nsh/dx 3\r\n");
     // The node's offers were answered once each: echo and suppress-go-ahead
@@ -316,8 +318,9 @@ TEST_F(NodeInMainWindow, droppedConnectionComesBackLogsInAgainAndLosesNoLine)
             out << QString::fromLatin1(line);
         return out;
     }();
-    ASSERT_TRUE(waitFor([&] { return node.sessionFinished() && lines(*window->kxDXWindow) == expectedDx; }))
-        << lines(*window->kxDXWindow).join('\n').toStdString();
+    ASSERT_TRUE(waitFor([&] {
+        return node.sessionFinished() && lines(*window->kxDXWindow) == expectedDx;
+    })) << lines(*window->kxDXWindow).join('\n').toStdString();
     EXPECT_GE(node.connections(), 3);
     EXPECT_EQ(node.logins(), QList<QByteArray>(node.connections(), "Q1OPR"));
     EXPECT_TRUE(statuses.contains(NodeLinkStatus::lostText(2)));
@@ -348,9 +351,9 @@ protected:
 TEST_F(NodeGoneAway, refusedReconnectsWaitLongerEachTime)
 {
     ASSERT_TRUE(waitFor([&] { return statuses.contains(NodeLinkStatus::lostText(8)); }));
-    EXPECT_EQ(statuses.mid(0, 3), (QStringList{NodeLinkStatus::lostText(2),
-                                               NodeLinkStatus::lostText(4),
-                                               NodeLinkStatus::lostText(8)}));
+    EXPECT_EQ(statuses.mid(0, 3),
+              (QStringList{NodeLinkStatus::lostText(2), NodeLinkStatus::lostText(4),
+                           NodeLinkStatus::lostText(8)}));
     EXPECT_TRUE(status().startsWith("Node lost - reconnecting in "));
     // Typed while the node is away: it must not become the next log-in.
     QTest::keyClicks(window->ApdTerminal1, "typed\r");
@@ -405,7 +408,8 @@ public:
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         socklen_t size = sizeof address;
-        if (::bind(m_fd, reinterpret_cast<sockaddr*>(&address), size) != 0 || ::listen(m_fd, 0) != 0)
+        if (::bind(m_fd, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
+            ::listen(m_fd, 0) != 0)
             return;
         ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &size);
         port = ntohs(address.sin_port);

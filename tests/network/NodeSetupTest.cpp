@@ -15,6 +15,7 @@
 #include "RadioGroup.h"
 #include "TcpNode.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QGroupBox>
@@ -22,7 +23,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QCheckBox>
 #include <QSpinBox>
 #include <QTest>
 
@@ -49,8 +49,8 @@ TEST_F(NodeSetup, nodeAddedFromTheSettingsMenuIsUsedKeptAndFoundAfterARestart)
 {
     NodeSim::TcpNodeOptions options;
     options.expectedCall = "Q1OPR";
-    NodeSim::TcpNode node({{"DX de Q3KLM:      7012.5  Q4FGH        559 nice signal     1236Z\r\n", 0}},
-                          options);
+    NodeSim::TcpNode node(
+        {{"DX de Q3KLM:      7012.5  Q4FGH        559 nice signal     1236Z\r\n", 0}}, options);
     ASSERT_TRUE(node.listen());
     writeSettings("; the operator's own notes\n[Communications]\nPort=1\nBaud=4800\n"
                   "[Ports]\nCOM1=/dev/ttyAMA0\n[Extra]\nKeep=me\n");
@@ -80,9 +80,10 @@ TEST_F(NodeSetup, nodeAddedFromTheSettingsMenuIsUsedKeptAndFoundAfterARestart)
     const QByteArray saved = settingsOnDisk();
     for (const QByteArray& expected :
          {QByteArray("; the operator's own notes"), QByteArray("Port=3"), QByteArray("Baud=4800"),
-          QByteArray("COM1=/dev/ttyAMA0"), "COM3=" + address.toLatin1(), QByteArray("[Extra]\nKeep=me"),
-          QByteArray("[Node COM3]"), QByteArray("Callsign=Q1OPR"), QByteArray("Commands=2"),
-          QByteArray("Command1=set/page 0"), QByteArray("Command2=sh/dx 3")})
+          QByteArray("COM1=/dev/ttyAMA0"), "COM3=" + address.toLatin1(),
+          QByteArray("[Extra]\nKeep=me"), QByteArray("[Node COM3]"), QByteArray("Callsign=Q1OPR"),
+          QByteArray("Commands=2"), QByteArray("Command1=set/page 0"),
+          QByteArray("Command2=sh/dx 3")})
         EXPECT_TRUE(saved.contains(expected)) << expected.constData() << "\n" << saved.constData();
 
     // The next start finds it all again.
@@ -163,9 +164,10 @@ TEST(CommunicationsDialogWithANode, listsTheNodeWithItsAddressAndLineSettingsAsN
         EXPECT_EQ(entries, (QStringList{"Direct to COM2", "Direct to COM3"}));
         EXPECT_EQ(d.PortComboBox->currentText(), "Direct to COM3");
         EXPECT_EQ(d.DeviceLabel->text(), "telnet://dxc.example.net:7300");
-        for (QWidget* lineSettings : {static_cast<QWidget*>(d.Bauds), static_cast<QWidget*>(d.Paritys),
-                                      static_cast<QWidget*>(d.Databits), static_cast<QWidget*>(d.Stopbits),
-                                      static_cast<QWidget*>(d.FlowControlBox)}) {
+        for (QWidget* lineSettings :
+             {static_cast<QWidget*>(d.Bauds), static_cast<QWidget*>(d.Paritys),
+              static_cast<QWidget*>(d.Databits), static_cast<QWidget*>(d.Stopbits),
+              static_cast<QWidget*>(d.FlowControlBox)}) {
             EXPECT_FALSE(lineSettings->isEnabled());
             EXPECT_EQ(lineSettings->toolTip(), "Does not apply to a network node");
         }

@@ -73,8 +73,10 @@ TEST(NodeSimListen, asksForTheCallAndLetsInOnlyTheOneGiven)
         EXPECT_TRUE(answer.endsWith(c.expectedEnd)) << answer.right(200).constData();
         if (c.call == "q1opr") {
             EXPECT_TRUE(answer.contains("Hello q1opr"));
-            EXPECT_TRUE(answer.contains(QByteArray("To ALL de Q7ZZZ: Contest starts at 1500Z, please "
-                                                   "keep 14.080 clear\r\0", 68)))
+            EXPECT_TRUE(
+                answer.contains(QByteArray("To ALL de Q7ZZZ: Contest starts at 1500Z, please "
+                                           "keep 14.080 clear\r\0",
+                                           68)))
                 << "a bare CR goes as CR NUL";
         }
     }

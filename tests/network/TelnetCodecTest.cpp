@@ -1,5 +1,5 @@
-#include "QtPrinters.h"
 #include "TelnetCodec.h"
+#include "QtPrinters.h"
 
 #include <gtest/gtest.h>
 
@@ -50,21 +50,33 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"nulNotAfterCrStays", QByteArray("a\0b", 3), QByteArray("a\0b", 3), {}},
         DecodeCase{"crNulNulKeepsSecondNul", QByteArray("\r\0\0", 3), QByteArray("\r\0", 2), {}},
         DecodeCase{"commandInsideALineDoesNotSplitIt",
-                   b({'D', 'X', 255, 241, ' ', 'd', 'e', 255, 249, '\r'}), "DX de\r", {}},
+                   b({'D', 'X', 255, 241, ' ', 'd', 'e', 255, 249, '\r'}),
+                   "DX de\r",
+                   {}},
         DecodeCase{"subNegotiationDroppedWhole",
-                   b({'a', 255, 250, 24, 1, 255, 255, 'x', '\r', 255, 240, 'b'}), "ab", {}},
-        DecodeCase{"nodeEchoAndSgaAccepted", b({255, 251, 1, 255, 251, 3}),
-                   {}, b({255, 253, 1, 255, 253, 3})},
+                   b({'a', 255, 250, 24, 1, 255, 255, 'x', '\r', 255, 240, 'b'}),
+                   "ab",
+                   {}},
+        DecodeCase{"nodeEchoAndSgaAccepted",
+                   b({255, 251, 1, 255, 251, 3}),
+                   {},
+                   b({255, 253, 1, 255, 253, 3})},
         DecodeCase{"doSgaAccepted", b({255, 253, 3}), {}, b({255, 251, 3})},
-        DecodeCase{"otherOptionsRefused", b({255, 253, 31, 255, 253, 24, 255, 251, 5, 255, 253, 1}),
-                   {}, b({255, 252, 31, 255, 252, 24, 255, 254, 5, 255, 252, 1})},
-        DecodeCase{"repeatedRequestAnsweredOnce",
-                   b({255, 251, 1, 255, 251, 1, 255, 253, 24, 255, 253, 24, 255, 251, 9, 255, 251, 9}),
-                   {}, b({255, 253, 1, 255, 252, 24, 255, 254, 9})},
-        DecodeCase{"refusalOfWhatIsOffIsNotAnswered", b({255, 252, 1, 255, 254, 3, 255, 254, 24}),
-                   {}, {}},
-        DecodeCase{"withdrawnOptionAcknowledged", b({255, 251, 1, 255, 252, 1}),
-                   {}, b({255, 253, 1, 255, 254, 1})},
+        DecodeCase{"otherOptionsRefused",
+                   b({255, 253, 31, 255, 253, 24, 255, 251, 5, 255, 253, 1}),
+                   {},
+                   b({255, 252, 31, 255, 252, 24, 255, 254, 5, 255, 252, 1})},
+        DecodeCase{
+            "repeatedRequestAnsweredOnce",
+            b({255, 251, 1, 255, 251, 1, 255, 253, 24, 255, 253, 24, 255, 251, 9, 255, 251, 9}),
+            {},
+            b({255, 253, 1, 255, 252, 24, 255, 254, 9})},
+        DecodeCase{
+            "refusalOfWhatIsOffIsNotAnswered", b({255, 252, 1, 255, 254, 3, 255, 254, 24}), {}, {}},
+        DecodeCase{"withdrawnOptionAcknowledged",
+                   b({255, 251, 1, 255, 252, 1}),
+                   {},
+                   b({255, 253, 1, 255, 254, 1})},
         DecodeCase{"crThenCommandThenNul", QByteArray("\r\xff\xf1\0x", 5), "\rx", {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -84,7 +96,8 @@ TEST(TelnetDecoder, echoAgreementFollowsTheNodeAndResetForgetsIt)
 
 TEST(TelnetEscape, typedFfIsDoubledAndNothingElseChanges)
 {
-    EXPECT_EQ(escapeTyped(b({'a', 255, '\r', 19, 17, 255})), b({'a', 255, 255, '\r', 19, 17, 255, 255}));
+    EXPECT_EQ(escapeTyped(b({'a', 255, '\r', 19, 17, 255})),
+              b({'a', 255, 255, '\r', 19, 17, 255, 255}));
     EXPECT_EQ(escapeTyped("sh/dx\r"), "sh/dx\r");
 }
 

@@ -36,11 +36,11 @@ struct TcpNodeOptions
 {
     bool telnet = true;
     bool askCall = true;
-    QByteArray expectedCall;   // empty: any call is taken
-    int baud = 0;              // 0: as fast as the caller takes it
+    QByteArray expectedCall; // empty: any call is taken
+    int baud = 0;            // 0: as fast as the caller takes it
     bool loop = false;
-    int dropAfterLines = 0;    // 0: never
-    std::uint16_t port = 0;    // 0: chosen by the system
+    int dropAfterLines = 0; // 0: never
+    std::uint16_t port = 0; // 0: chosen by the system
 };
 
 class TcpNode : public QObject
@@ -86,11 +86,11 @@ private:
     QPointer<QTcpSocket> m_caller;
     QElapsedTimer m_clock;
     QTimer m_pump;
-    QByteArray m_pending;     // session bytes taken and not sent yet
-    QByteArray m_callLine;    // the call being typed
+    QByteArray m_pending;  // session bytes taken and not sent yet
+    QByteArray m_callLine; // the call being typed
     bool m_loggedIn = false;
     int m_linesThisCall = 0;
-    int m_telnetSkip = 0;     // bytes of a telnet command still to skip
+    int m_telnetSkip = 0; // bytes of a telnet command still to skip
     bool m_inSub = false;
     bool m_subIac = false;
     bool m_iac = false;

@@ -119,7 +119,8 @@ int main(int argc, char** argv)
     const QCommandLineOption logOption("echo-log", "Log received bytes to FILE.", "FILE");
     const QCommandLineOption hangupOption("hangup-at-end", "Close the line after the session.");
     parser.addOptions({sessionOption, baudOption, fastOption, loopOption, logOption, hangupOption});
-    const QCommandLineOption listenOption("listen", "Be a node on 127.0.0.1:PORT (0: any).", "PORT");
+    const QCommandLineOption listenOption("listen", "Be a node on 127.0.0.1:PORT (0: any).",
+                                          "PORT");
     const QCommandLineOption plainOption("plain-tcp", "With --listen: plain TCP, no telnet.");
     const QCommandLineOption callOption("call", "With --listen: the only call let in.", "CALL");
     const QCommandLineOption noLoginOption("no-login", "With --listen: do not ask for a call.");
