@@ -15,3 +15,13 @@ QString NodeLinkStatus::backText()
 {
     return QStringLiteral("Node back - Monitoring ON");
 }
+
+QString NodeLinkStatus::connectingText(const QString& hostAndPort)
+{
+    return QStringLiteral("Connecting to %1").arg(hostAndPort);
+}
+
+QString NodeLinkStatus::connectedText()
+{
+    return QStringLiteral("Monitoring ON");
+}

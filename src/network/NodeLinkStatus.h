@@ -16,6 +16,10 @@ public:
     static QString lostText(int seconds);
     // "Node back - Monitoring ON"
     static QString backText();
+    // "Connecting to HOST:PORT", while the first connection is being made.
+    static QString connectingText(const QString& hostAndPort);
+    // "Monitoring ON", once it is made.
+    static QString connectedText();
 
     void report(const QString& text) { emit changed(text); }
 

@@ -79,6 +79,12 @@ void NodeSocketDevice::open(const QString& path, const PortSettings& settings)
     m_backoff.reset();
     m_everConnected = false;
     connectNow();
+    // Said once the command that opened the port has shown its own text; a
+    // node on this machine may have answered by then.
+    QTimer::singleShot(0, this, [this] {
+        if (m_state == State::Connecting && !m_everConnected)
+            NodeLinkStatus::instance().report(NodeLinkStatus::connectingText(m_address.hostAndPort()));
+    });
 }
 
 void NodeSocketDevice::connectNow()
@@ -111,8 +117,8 @@ void NodeSocketDevice::onConnected()
     m_everConnected = true;
     if (!m_typed.isEmpty())
         send(std::exchange(m_typed, {}));
-    if (again)
-        NodeLinkStatus::instance().report(NodeLinkStatus::backText());
+    NodeLinkStatus::instance().report(again ? NodeLinkStatus::backText()
+                                            : NodeLinkStatus::connectedText());
 }
 
 void NodeSocketDevice::onReceived(bool evenWhenHeld)

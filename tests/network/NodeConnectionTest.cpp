@@ -247,8 +247,8 @@ TEST_P(SameSession, showsWhatTheSameSessionShowsOverAPty)
     ASSERT_TRUE(node.listen());
     startOn(nodePath(node, kind.scheme));
     monitor();
-    EXPECT_EQ(status(), "Monitoring ON");
     expectToSee(expected);
+    EXPECT_EQ(status(), "Monitoring ON");
     EXPECT_TRUE(boxes.boxes.empty());
     EXPECT_EQ(node.connections(), 1);
 }
@@ -351,7 +351,8 @@ protected:
 TEST_F(NodeGoneAway, refusedReconnectsWaitLongerEachTime)
 {
     ASSERT_TRUE(waitFor([&] { return statuses.contains(NodeLinkStatus::lostText(8)); }));
-    EXPECT_EQ(statuses.mid(0, 3),
+    const QStringList since = statuses.mid(statuses.indexOf(NodeLinkStatus::connectedText()) + 1);
+    EXPECT_EQ(since.mid(0, 3),
               (QStringList{NodeLinkStatus::lostText(2), NodeLinkStatus::lostText(4),
                            NodeLinkStatus::lostText(8)}));
     EXPECT_TRUE(status().startsWith("Node lost - reconnecting in "));
@@ -457,6 +458,11 @@ TEST_F(NodeInMainWindow, firstConnectionFailingShowsHostPortAndReason)
         boxes.boxes.clear();
         startOn(c.path);
         monitor();
+        if (c.path.startsWith("tcp://")) { // it takes a while: the status bar says what goes on
+            EXPECT_TRUE(waitFor([&] {
+                return status() == QStringLiteral("Connecting to 127.0.0.1:%1").arg(silent.port);
+            }));
+        }
         ASSERT_TRUE(waitFor([&] { return !boxes.boxes.empty(); })) << c.path.toStdString();
         ASSERT_EQ(boxes.boxes.size(), 1u);
         EXPECT_EQ(boxes.boxes[0].caption, "Serial Port Error");
@@ -464,7 +470,11 @@ TEST_F(NodeInMainWindow, firstConnectionFailingShowsHostPortAndReason)
         EXPECT_EQ(boxes.boxes[0].text, c.text);
         EXPECT_EQ(status(), "Monitoring OFF");
         EXPECT_FALSE(window->ApdComPort1->Open());
-        EXPECT_TRUE(statuses.isEmpty()) << statuses.join('|').toStdString();
+        // Nothing said the node was reached.
+        for (const QString& said : statuses)
+            EXPECT_TRUE(said.startsWith("Connecting to 127.0.0.1:") ||
+                        said.startsWith("Connecting to no-such-node.invalid:"))
+                << said.toStdString();
     }
 }
 
