@@ -1,6 +1,5 @@
 #include "NodeSocketDevice.h"
 
-#include "ApdErrors.h"
 #include "NodeLinkStatus.h"
 #include "NodeProfiles.h"
 
@@ -72,8 +71,20 @@ void NodeSocketDevice::open(const QString& path, const PortSettings& settings)
 {
     close();
     const auto address = NodeAddress::parse(path);
-    if (!address)
-        throw EBadId(QStringLiteral("%1 is not a node address").arg(path).toStdString());
+    if (!address) {
+        // Said like a failed connection, with the address as it stands.
+        m_state = State::Connecting;
+        const QString text = QStringLiteral("%1 is not a node address: it takes the form "
+                                            "telnet://HOST:PORT or tcp://HOST:PORT.")
+                                 .arg(path);
+        QTimer::singleShot(0, this, [this, text] {
+            if (m_state != State::Connecting)
+                return;
+            close();
+            emit lost(text);
+        });
+        return;
+    }
     m_address = *address;
     m_login = LoginWatcher(NodeProfiles::login(settings.ComNumber));
     m_backoff.reset();

@@ -5,7 +5,8 @@
 // readAll()/readyRead with the telnet commands taken out (telnet nodes only),
 // and the node's log-in prompt is answered with the port's callsign.
 //
-// The first connection failing (no such host, refused, no answer in time)
+// The first connection failing (no such host, refused, no answer in time,
+// or a path that is no node address)
 // is reported with lost(), the text saying host, port and the system's
 // reason; the device is closed then. A connection that worked and is then
 // lost (the node closed it, the network failed, nothing received for 10

@@ -450,6 +450,9 @@ TEST_F(NodeInMainWindow, firstConnectionFailingShowsHostPortAndReason)
         {QStringLiteral("telnet://127.0.0.1:%1").arg(refused),
          QStringLiteral("Cannot connect to the node 127.0.0.1 port %1: Connection refused.")
              .arg(refused)},
+        {"telnet://nowhere",
+         "telnet://nowhere is not a node address: it takes the form telnet://HOST:PORT or "
+         "tcp://HOST:PORT."},
         {QStringLiteral("tcp://127.0.0.1:%1").arg(silent.port),
          QStringLiteral("Cannot connect to the node 127.0.0.1 port %1: no answer in time.")
              .arg(silent.port)},
