@@ -8,11 +8,11 @@
 //    for some seconds, the CPU time of the program's (GUI) thread over that
 //    time, once over a pseudo-terminal and once over telnet.
 #include "ComPort.h"
-#include "ExpectedWindows.h"
 #include "Kxmemo16.h"
-#include "NodePty.h"
+#include "Pty.h"
 #include "Traffic.h"
 #include "Trvmain.h"
+#include "WindowsModel.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -240,9 +240,9 @@ void sixtyASecond(benchmark::State& state, Program& program,
 
 void Spots60PerSecondPty(benchmark::State& state)
 {
-    NodePty pty;
+    Pty pty;
     Program program(pty.slavePath());
-    sixtyASecond(state, program, [&](const QByteArray& bytes) { pty.send(bytes); });
+    sixtyASecond(state, program, [&](const QByteArray& bytes) { pty.sendFromThread(bytes); });
 }
 
 void Spots60PerSecondTelnet(benchmark::State& state)

@@ -11,9 +11,9 @@
 //    peak.
 #include "ComPort.h"
 #include "ErrorBox.h"
-#include "ExpectedWindows.h"
+#include "WindowsModel.h"
 #include "Kxmemo16.h"
-#include "NodePty.h"
+#include "Pty.h"
 #include "Terminal.h"
 #include "Traffic.h"
 #include "Trvmain.h"
@@ -79,7 +79,7 @@ double rssMiB()
 struct Program
 {
     QTemporaryDir config;
-    NodePty pty;
+    Pty pty;
     std::unique_ptr<TTarvik16main> window;
 
     Program()
@@ -164,16 +164,16 @@ constexpr std::uint64_t BlockLines = 1000;
 
 // The node's sender: lines [first, first + count) and then a marker line,
 // as fast as the program takes them. Counts the bytes it sent.
-void sendLines(NodePty& pty, std::uint64_t first, std::uint64_t count, int markerNumber,
+void sendLines(Pty& pty, std::uint64_t first, std::uint64_t count, int markerNumber,
                std::uint64_t& bytes)
 {
     for (std::uint64_t n = first; n < first + count; n += BlockLines) {
         const QByteArray block = Traffic::block(n, std::min(BlockLines, first + count - n));
-        pty.send(block);
+        pty.sendFromThread(block);
         bytes += std::uint64_t(block.size());
     }
     const QByteArray end = Traffic::marker(markerNumber) + "\r\n";
-    pty.send(end);
+    pty.sendFromThread(end);
     bytes += std::uint64_t(end.size());
 }
 
@@ -235,7 +235,7 @@ void LineSpeed115200(benchmark::State& state)
                 if (due > sent) {
                     const auto from = qsizetype(sent % std::uint64_t(stream.size()));
                     const qsizetype count = std::min(qsizetype(due - sent), stream.size() - from);
-                    program.pty.send(stream.constData() + from, count);
+                    program.pty.sendFromThread(stream.constData() + from, count);
                     sent += std::uint64_t(count);
                 }
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));

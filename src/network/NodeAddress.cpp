@@ -26,6 +26,16 @@ QString NodeAddress::toString() const
     return (kind == Kind::Telnet ? telnetScheme : tcpScheme) + hostAndPort();
 }
 
+QString NodeAddress::telnetPrefix()
+{
+    return telnetScheme;
+}
+
+QString NodeAddress::tcpPrefix()
+{
+    return tcpScheme;
+}
+
 bool NodeAddress::isNodePath(const QString& path)
 {
     const QString p = path.trimmed();

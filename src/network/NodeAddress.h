@@ -25,4 +25,7 @@ struct NodeAddress
     // Whether a device path names a network node rather than a device (it
     // begins with telnet:// or tcp://), well-formed or not.
     static bool isNodePath(const QString& path);
+    // The paths' beginnings, telnet:// and tcp://.
+    static QString telnetPrefix();
+    static QString tcpPrefix();
 };

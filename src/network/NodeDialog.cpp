@@ -144,7 +144,7 @@ bool NodeDialog::execute()
     return exec() == QDialog::Accepted;
 }
 
-void NodeDialog::setRunner(Runner r)
+void NodeDialog::SetTestHook(Runner r)
 {
     runner() = std::move(r);
 }

@@ -42,7 +42,7 @@ public:
     // runner that fills the dialog in and answers in its place.
     bool execute();
     using Runner = std::function<bool(NodeDialog&)>;
-    static void setRunner(Runner runner);
+    static void SetTestHook(Runner runner);
 
     QComboBox* PortBox = nullptr;
     QLineEdit* HostEdit = nullptr;

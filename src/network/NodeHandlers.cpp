@@ -4,6 +4,7 @@
 #include "NodeDialog.h"
 #include "NodeLinkStatus.h"
 #include "NodeProfiles.h"
+#include "NodeSocketDevice.h"
 #include "Trvmain.h"
 
 #include <QLabel>
@@ -30,6 +31,8 @@ void TTarvik16main::NetworkNode1Click()
 
 void TTarvik16main::BindNodeStatus()
 {
+    // The window's port opens a network device for a node's path.
+    NodeSocketDevice::registerKinds();
     connect(&NodeLinkStatus::instance(), &NodeLinkStatus::changed, this,
             [this](const QString& text) {
                 if (ApdComPort1->Open())

@@ -1,5 +1,6 @@
 #include "NodeSocketDevice.h"
 
+#include "DeviceFactory.h"
 #include "NodeLinkStatus.h"
 #include "NodeProfiles.h"
 
@@ -26,6 +27,12 @@ void NodeSocketDevice::setTiming(const Timing& timing)
 NodeSocketDevice::Timing NodeSocketDevice::timing()
 {
     return sharedTiming();
+}
+
+void NodeSocketDevice::registerKinds()
+{
+    for (const QString& scheme : {NodeAddress::telnetPrefix(), NodeAddress::tcpPrefix()})
+        DeviceFactory::registerKind(scheme, [] { return std::make_unique<NodeSocketDevice>(); });
 }
 
 NodeSocketDevice::NodeSocketDevice(QObject* parent)
@@ -94,7 +101,8 @@ void NodeSocketDevice::open(const QString& path, const PortSettings& settings)
     // node on this machine may have answered by then.
     QTimer::singleShot(0, this, [this] {
         if (m_state == State::Connecting && !m_everConnected)
-            NodeLinkStatus::instance().report(NodeLinkStatus::connectingText(m_address.hostAndPort()));
+            NodeLinkStatus::instance().report(
+                NodeLinkStatus::connectingText(m_address.hostAndPort()));
     });
 }
 

@@ -51,6 +51,9 @@ public:
     static void setTiming(const Timing& timing);
     static Timing timing();
 
+    // Makes ports open this device for telnet:// and tcp:// paths.
+    static void registerKinds();
+
     explicit NodeSocketDevice(QObject* parent = nullptr);
     ~NodeSocketDevice() override;
 

@@ -65,7 +65,7 @@ bool TDeviceSelectionForm::IsPortPresent(std::uint16_t n)
     return result == ProbeResult::Opened || result == ProbeResult::Busy;
 }
 
-void TDeviceSelectionForm::SetProbe(Probe probe)
+void TDeviceSelectionForm::SetTestHook(Probe probe)
 {
     probeOverride() = std::move(probe);
 }

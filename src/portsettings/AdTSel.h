@@ -62,5 +62,5 @@ public:
     // The probe of a device path; tests put their own in place of the real one
     // (an empty function restores it).
     using Probe = std::function<ProbeResult(const QString& path)>;
-    static void SetProbe(Probe probe);
+    static void SetTestHook(Probe probe);
 };

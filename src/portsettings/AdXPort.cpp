@@ -1,6 +1,7 @@
 #include "AdXPort.h"
 
 #include "AdTSel.h"
+#include "AsciiCase.h"
 #include "ComPort.h"
 #include "ComPortNames.h"
 #include "ErrorBox.h"
@@ -33,16 +34,7 @@ TComPortOptions::Runner& runner()
 
 bool sameTextIgnoringAsciiCase(const QString& a, const QString& b)
 {
-    if (a.size() != b.size())
-        return false;
-    auto lower = [](QChar c) {
-        return (c >= u'A' && c <= u'Z') ? QChar(c.unicode() + (u'a' - u'A')) : c;
-    };
-    for (qsizetype i = 0; i < a.size(); ++i) {
-        if (lower(a[i]) != lower(b[i]))
-            return false;
-    }
-    return true;
+    return AsciiCase::sameIgnoringCase(a, b);
 }
 
 // A valid number in the edit gives the character of its low 8 bits; any
@@ -352,7 +344,7 @@ void TComPortOptions::showSelectedDevice()
     }
 }
 
-void TComPortOptions::SetRunner(Runner r)
+void TComPortOptions::SetTestHook(Runner r)
 {
     runner() = std::move(r);
 }

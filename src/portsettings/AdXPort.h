@@ -75,7 +75,7 @@ public:
     // modal loop and hands it to the runner, which may set the controls and
     // press OK or Cancel; a run the runner leaves open ends with Cancel.
     using Runner = std::function<void(TComPortOptions& dialog)>;
-    static void SetRunner(Runner runner);
+    static void SetTestHook(Runner runner);
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -6,6 +6,7 @@
 #include "NodeProfiles.h"
 #include "NumberText.h"
 #include "Trvmain.h"
+#include "WindowPlacement.h"
 
 namespace {
 
@@ -52,10 +53,17 @@ void TTarvik16main::LoadSettings()
     port.SetSWFlowOptions(
         TSWFlowOptions(std::uint8_t(readInt(communicationsSection, "SW Flow Options", 3))));
 
-    resize(width(), std::int16_t(readInt(screenSection, "Height", 547)));
-    resize(std::int16_t(readInt(screenSection, "Width", 750)), height());
-    move(x(), std::int16_t(readInt(screenSection, "Top", 50)));
-    move(std::int16_t(readInt(screenSection, "Left", 50)), y());
+    // The placement as read, kept within the screens.
+    const int heightRead = std::int16_t(readInt(screenSection, "Height", 547));
+    const int widthRead = std::int16_t(readInt(screenSection, "Width", 750));
+    const int topRead = std::int16_t(readInt(screenSection, "Top", 50));
+    const int leftRead = std::int16_t(readInt(screenSection, "Left", 50));
+    const QRect placed = WindowPlacement::onScreens(QRect(leftRead, topRead, widthRead, heightRead),
+                                                    WindowPlacement::availableScreens());
+    resize(width(), placed.height());
+    resize(placed.width(), height());
+    move(x(), placed.top());
+    move(placed.left(), y());
 
     UserTriggerString =
         ini.ReadString(userOptionsSection, userTriggerKey, QByteArrayLiteral("Q9XQZ de"));

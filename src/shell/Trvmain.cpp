@@ -113,12 +113,14 @@ void TTarvik16main::buildForm()
     ApdComPort1->SetSWFlowOptions(TSWFlowOptions::swfBoth);
     ApdComPort1->SetBufferFull(3072);
     ApdComPort1->SetBufferResume(1024);
+    ApdComPort1->SetErrorSink(ErrorBox::showException);
 
     ApdTerminal1 = new TApdTerminal(client);
     ApdTerminal1->setObjectName(QStringLiteral("ApdTerminal1"));
     ApdTerminal1->move(8, 272);
     ApdTerminal1->SetFont({courierNew(12), QColor(0xFF, 0xFF, 0x00)});
     ApdTerminal1->SetComPort(ApdComPort1);
+    ApdTerminal1->SetErrorSink(ErrorBox::showException);
     ApdTerminal1->SetActive(true);
     ApdTerminal1->resize(ApdTerminal1->sizeHint());
 

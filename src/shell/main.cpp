@@ -2,6 +2,7 @@
 // on a serial port.
 #include "ErrorBox.h"
 #include "ProgramIcon.h"
+#include "QuitSignals.h"
 #include "Trvmain.h"
 
 int main(int argc, char** argv)
@@ -12,5 +13,6 @@ int main(int argc, char** argv)
     TTarvik16main mainWindow;
     mainWindow.CreateDialogs();
     mainWindow.show();
+    QuitSignals quitSignals(mainWindow);
     return app.exec();
 }

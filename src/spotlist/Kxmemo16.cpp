@@ -20,12 +20,23 @@ constexpr std::chrono::milliseconds FloodMirrorInterval{1000};
 // A line as the document shows it. A line break inside it (only a carriage
 // return ends a line from the node, so a line feed can stay in one) would
 // start a second row and split one line into two; it shows as a blank.
+// Every other control code but the tab shows as a character of its own, the
+// picture of the code (NUL as \u2400, ESC as \u241B, DEL as \u2421) or, for
+// 128 to 159, the replacement character: the screen would show a box, and
+// what assistive tools read of the window would end at a NUL.
 QString shownText(const QByteArray& line)
 {
     QString text = QString::fromLatin1(line);
     for (QChar& c : text) {
-        if (c == QLatin1Char('\n') || c == QLatin1Char('\r'))
+        const char16_t code = c.unicode();
+        if (code == u'\n' || code == u'\r')
             c = QLatin1Char(' ');
+        else if (code < 0x20 && code != u'\t')
+            c = QChar(char16_t(0x2400 + code));
+        else if (code == 0x7F)
+            c = QChar(u'\u2421');
+        else if (code >= 0x80 && code < 0xA0)
+            c = QChar(QChar::ReplacementCharacter);
     }
     return text;
 }

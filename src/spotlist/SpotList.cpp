@@ -1,5 +1,7 @@
 #include "SpotList.h"
 
+#include "AsciiCase.h"
+
 bool SpotList::setMaxRows(std::int16_t rows)
 {
     if (rows < 0 || rows > HighestCapacity || rows == m_maxRows)
@@ -10,12 +12,7 @@ bool SpotList::setMaxRows(std::int16_t rows)
 
 QByteArray SpotList::foldCase(const QByteArray& text)
 {
-    QByteArray folded = text;
-    for (char& c : folded) {
-        if (c >= 'a' && c <= 'z')
-            c = char(c - 'a' + 'A');
-    }
-    return folded;
+    return AsciiCase::fold(text);
 }
 
 bool SpotList::contains(const QByteArray& text) const

@@ -4,6 +4,8 @@
 
 #include "ComPort.h"
 #include "ComPortNames.h"
+#include "ForeignLock.h"
+#include "Kxmemo16.h"
 #include "Pty.h"
 #include "Terminal.h"
 
@@ -12,6 +14,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <unistd.h>
 
 namespace {
 
@@ -64,6 +68,23 @@ TEST_F(Monitoring, monitorOpensThePortAndShowsMonitoringOn)
     w.Monitor1->trigger();
     EXPECT_FALSE(w.ApdComPort1->Open());
     EXPECT_EQ(w.StatusLabel->text(), "Monitoring OFF");
+}
+
+// The window hands its error box to the port: a line a window cannot take
+// shows the box, and the port stays open and goes on delivering.
+TEST_F(Monitoring, anErrorOfALineEventShowsTheErrorBoxAndThePortGoesOn)
+{
+    TTarvik16main& w = *window;
+    w.kxDXWindow->SetTextStoreLimit(0);
+    w.Monitor1->trigger();
+    pty.send("DX de Q1ABC: 14025.0 Q2XYZ\r");
+    QTRY_COMPARE(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].caption, "Tarvik 16");
+    EXPECT_EQ(boxes.boxes[0].text, "Unable to insert a line.");
+    EXPECT_EQ(boxes.boxes[0].icon, QMessageBox::Critical);
+    EXPECT_TRUE(w.ApdComPort1->Open());
+    pty.send("next\r");
+    QTRY_COMPARE(lineEvents.size(), 2u);
 }
 
 TEST_F(Monitoring, bytesInOnePieceOrInPiecesGiveTheSameLinesAtTheLineEvents)
@@ -170,6 +191,40 @@ TEST_F(Monitoring, openFailuresShowTheirBoxAndLeaveMonitoringOff)
     EXPECT_TRUE(otherProgram.waitForFinished());
 }
 
+// Another program's lock on the device, in the older forms as in Qt's: while
+// its program runs, Monitor finds the port taken and leaves it alone; a lock
+// left by a program that has ended does not stop monitoring.
+TEST_F(Monitoring, anotherProgramsLockFileMakesThePortTakenWhileThatProgramRuns)
+{
+    const qint64 ended = endedPid();
+    ASSERT_GT(ended, 0);
+    for (const LockForm form :
+         {LockForm::AsciiPid, LockForm::AsciiPidAndName, LockForm::BinaryPid, LockForm::QtForm}) {
+        for (const bool live : {true, false}) {
+            const QByteArray text = lockText(form, live ? ::getpid() : ended);
+            ForeignLock lock(pty.slavePath(), text);
+            ASSERT_TRUE(lock.written());
+            boxes.boxes.clear();
+            window->Monitor1->trigger();
+            if (live) {
+                ASSERT_EQ(boxes.boxes.size(), 1u) << int(form);
+                EXPECT_EQ(boxes.boxes[0].text, "Port Already Open.  Select another Com port.");
+                EXPECT_EQ(window->StatusLabel->text(), "Monitoring OFF");
+                EXPECT_FALSE(window->ApdComPort1->Open());
+                EXPECT_EQ(lock.contents(), text); // left to its program
+                continue;
+            }
+            EXPECT_TRUE(boxes.boxes.empty()) << int(form);
+            EXPECT_EQ(window->StatusLabel->text(), "Monitoring ON");
+            pty.send("DX de Q1ABC: 14025.0 Q2XYZ\r");
+            QTRY_COMPARE(lineEvents.size(), 1u);
+            lineEvents.clear();
+            window->Monitor1->trigger(); // off: the lock goes
+            EXPECT_FALSE(QFile::exists(lock.path()));
+        }
+    }
+}
+
 TEST_F(Monitoring, pullingTheDeviceShowsTheLostBoxAndTurnsMonitoringOff)
 {
     window->Monitor1->trigger();
@@ -179,10 +234,10 @@ TEST_F(Monitoring, pullingTheDeviceShowsTheLostBoxAndTurnsMonitoringOff)
     pty.closeMaster();
     QTRY_COMPARE(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].caption, "Serial Port Error");
-    EXPECT_TRUE(boxes.boxes[0].text.startsWith(
-        QStringLiteral("The serial device %1 (COM1) was lost").arg(pty.slavePath())))
-        << boxes.boxes[0].text.toStdString();
-    EXPECT_TRUE(boxes.boxes[0].text.endsWith(QStringLiteral(". Monitoring is off.")));
+    EXPECT_EQ(boxes.boxes[0].text,
+              QStringLiteral("The serial device %1 (COM1) was lost (the device hung up). "
+                             "Monitoring is off.")
+                  .arg(pty.slavePath()));
     EXPECT_EQ(window->StatusLabel->text(), "Monitoring OFF");
     EXPECT_FALSE(window->ApdComPort1->Open());
     EXPECT_EQ(window->LineBuffer.bytes(), "To ALL de Q1ABC: net at 8");

@@ -1,15 +1,16 @@
 // The sample session of the simulated node, sent through a pseudo-terminal to
 // the real main window: the two windows end up with exactly the lines the
-// rules select, in order, each once, under their initial lines.
+// rules select (the list checked by hand), in order, each once, under their
+// initial lines. The windows model of the other tests must agree with it.
 #include "MainWindowFixture.h"
 
 #include "ComPort.h"
 #include "ComPortNames.h"
 #include "Kxmemo16.h"
-#include "LineRouter.h"
+#include "ExpectedWindows.h"
 #include "NodeSession.h"
 #include "Pty.h"
-#include "SpotList.h"
+#include "WindowsModel.h"
 
 #include <QFile>
 #include <QTest>
@@ -22,42 +23,6 @@ QStringList linesOf(const TkxMemo& memo)
     for (qsizetype i = 0; i < memo.LineCount(); ++i)
         lines << memo.Line(i);
     return lines;
-}
-
-// What each window must show: the session split at every carriage return,
-// each line routed by the rules, equal lines (a to z folded) kept once.
-struct Expected
-{
-    QStringList dx{QStringLiteral("DX Window")};
-    QStringList announcements{QStringLiteral("Announcement Window")};
-};
-
-void addOnce(QStringList& lines, const QByteArray& text)
-{
-    for (const QString& line : lines)
-        if (SpotList::foldCase(line.toLatin1()) == SpotList::foldCase(text))
-            return;
-    lines << QString::fromLatin1(text);
-}
-
-Expected expectedFor(const QByteArray& session, const QByteArray& trigger)
-{
-    Expected e;
-    QByteArray gathered;
-    for (const char c : session) {
-        if (c == '\r') {
-            const LineRouter::Route r = LineRouter::route(gathered.left(255), trigger);
-            const QByteArray text = LineRouter::TrimLine(r.cut);
-            if (r.window == LineRouter::Window::DX)
-                addOnce(e.dx, text);
-            else if (r.window == LineRouter::Window::Announcements)
-                addOnce(e.announcements, text);
-            gathered = "\r";
-        } else {
-            gathered.append(c);
-        }
-    }
-    return e;
 }
 
 QByteArray sampleSession()
@@ -81,22 +46,46 @@ TEST_F(RoutingEndToEnd, sampleSessionFillsBothWindowsWithTheSelectedLines)
 
     const QByteArray session = sampleSession();
     ASSERT_FALSE(session.isEmpty());
-    const Expected expected = expectedFor(session, w.UserTriggerString.bytes());
-    ASSERT_GT(expected.dx.size(), 5);
-    ASSERT_GT(expected.announcements.size(), 5);
+    const QStringList dx = SampleSession::expectedDxWindow();
+    const QStringList announcements = SampleSession::expectedAnnouncementWindow();
 
     // Twice: the second time every line is a duplicate and nothing changes.
     pty.send(session);
     pty.send(session);
-    QTRY_COMPARE_WITH_TIMEOUT(linesOf(*w.kxDXWindow), expected.dx, 10000);
-    QTRY_COMPARE_WITH_TIMEOUT(linesOf(*w.kxMemoAnnouncements), expected.announcements, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(linesOf(*w.kxDXWindow), dx, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(linesOf(*w.kxMemoAnnouncements), announcements, 10000);
     QTest::qWait(100);
-    EXPECT_EQ(linesOf(*w.kxDXWindow), expected.dx);
-    EXPECT_EQ(linesOf(*w.kxMemoAnnouncements), expected.announcements);
+    EXPECT_EQ(linesOf(*w.kxDXWindow), dx);
+    EXPECT_EQ(linesOf(*w.kxMemoAnnouncements), announcements);
     EXPECT_TRUE(boxes.boxes.empty());
 
     w.ApdComPort1->SetOpen(false);
     ComPortNames::setMappings({});
+}
+
+QStringList textsOf(const QList<QByteArray>& lines)
+{
+    QStringList texts;
+    for (const QByteArray& line : lines)
+        texts << QString::fromLatin1(line);
+    return texts;
+}
+
+// The model the soak test and the benchmarks check against gives the lines
+// found by hand, whatever the pieces the bytes come in.
+TEST(WindowsModel, agreesWithTheHandCheckedSampleSession)
+{
+    const QByteArray session = sampleSession();
+    ASSERT_FALSE(session.isEmpty());
+    for (const qsizetype piece : {qsizetype(1), qsizetype(13), session.size()}) {
+        ExpectedWindows model("Q9XQZ de");
+        for (qsizetype at = 0; at < session.size(); at += piece)
+            model.receive(QByteArrayView(session).sliced(at, std::min(piece, session.size() - at)));
+        model.receive(session); // a repeat changes nothing
+        EXPECT_EQ(textsOf(model.dx.lines()), SampleSession::expectedDxWindow()) << piece;
+        EXPECT_EQ(textsOf(model.announcements.lines()), SampleSession::expectedAnnouncementWindow())
+            << piece;
+    }
 }
 
 } // namespace

@@ -7,7 +7,6 @@
 
 #include "ComPort.h"
 #include "ComPortNames.h"
-#include "ExpectedWindows.h"
 #include "Glyphs.h"
 #include "IniFile.h"
 #include "Kxmemo16.h"
@@ -17,6 +16,7 @@
 #include "Pty.h"
 #include "TcpNode.h"
 #include "Terminal.h"
+#include "WindowsModel.h"
 
 #include <QFile>
 #include <QLabel>

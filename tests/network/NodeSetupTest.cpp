@@ -14,6 +14,7 @@
 #include "Pty.h"
 #include "RadioGroup.h"
 #include "TcpNode.h"
+#include "TestHook.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -35,8 +36,6 @@ class NodeSetup : public MainWindowTest
 protected:
     void TearDown() override
     {
-        NodeDialog::setRunner({});
-        TComPortOptions::SetRunner({});
         if (window)
             window->ApdComPort1->SetOpen(false);
         MainWindowTest::TearDown();
@@ -55,7 +54,7 @@ TEST_F(NodeSetup, nodeAddedFromTheSettingsMenuIsUsedKeptAndFoundAfterARestart)
     writeSettings("; the operator's own notes\n[Communications]\nPort=1\nBaud=4800\n"
                   "[Ports]\nCOM1=/dev/ttyAMA0\n[Extra]\nKeep=me\n");
     TTarvik16main& w = start();
-    NodeDialog::setRunner([&](NodeDialog& d) {
+    const TestHook setIt(&NodeDialog::SetTestHook, [&](NodeDialog& d) {
         d.PortBox->setCurrentIndex(2); // COM3
         d.HostEdit->setText("127.0.0.1");
         d.PortNumberBox->setValue(node.port());
@@ -98,7 +97,7 @@ TEST_F(NodeSetup, nodeAddedFromTheSettingsMenuIsUsedKeptAndFoundAfterARestart)
     EXPECT_EQ(login.callsign, "Q1OPR");
     EXPECT_EQ(login.commands, (QList<QByteArray>{"set/page 0", "sh/dx 3"}));
     // The dialog shows the node as it was set.
-    NodeDialog::setRunner([&](NodeDialog& d) {
+    const TestHook showIt(&NodeDialog::SetTestHook, [&](NodeDialog& d) {
         EXPECT_EQ(d.PortBox->currentText(), "COM3");
         EXPECT_EQ(d.HostEdit->text(), "127.0.0.1");
         EXPECT_EQ(d.PortNumberBox->value(), node.port());
@@ -156,7 +155,7 @@ TEST(CommunicationsDialogWithANode, listsTheNodeWithItsAddressAndLineSettingsAsN
     TComPortOptions dialog;
     dialog.SetPortSettings(&mainPort);
     bool ran = false;
-    TComPortOptions::SetRunner([&](TComPortOptions& d) {
+    const TestHook look(&TComPortOptions::SetTestHook, [&](TComPortOptions& d) {
         ran = true;
         QStringList entries;
         for (int i = 0; i < d.PortComboBox->count(); ++i)
@@ -180,7 +179,6 @@ TEST(CommunicationsDialogWithANode, listsTheNodeWithItsAddressAndLineSettingsAsN
         d.Cancel->click();
     });
     dialog.ShowOptions();
-    TComPortOptions::SetRunner({});
     EXPECT_TRUE(ran);
 }
 

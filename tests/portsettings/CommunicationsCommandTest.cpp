@@ -8,6 +8,7 @@
 #include "RadioGroup.h"
 #include "Terminal.h"
 #include "Trvmain.h"
+#include "TestHook.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -54,8 +55,6 @@ protected:
 
     ~CommunicationsCommand() override
     {
-        TComPortOptions::SetRunner({});
-        TDeviceSelectionForm::SetProbe({});
         window->ApdComPort1->SetOpen(false);
         window.reset();
         ComPortNames::setMappings({});
@@ -65,9 +64,8 @@ protected:
     // Chooses Settings, Communications; the operator does `actions` in the dialog.
     void choose(const Actions& actions)
     {
-        TComPortOptions::SetRunner(actions);
+        const TestHook runner(&TComPortOptions::SetTestHook, actions);
         window->Communications1->trigger();
-        TComPortOptions::SetRunner({});
     }
 
     bool terminalHasFocus() const { return window->focusWidget() == window->ApdTerminal1; }
@@ -275,7 +273,8 @@ TEST_F(CommunicationsCommand, failureWhileListingPortsGoesToTheErrorBoxBeforeThe
     window->ApdComPort1->SetComNumber(3); // not shown yet: the status bar still says COM1
     const QStringList shown = statusBar(*window);
     const PortSettings before = window->ApdComPort1->Settings();
-    TDeviceSelectionForm::SetProbe(
+    auto failingProbe = std::make_unique<TestHook>(
+        &TDeviceSelectionForm::SetTestHook,
         [](const QString&) -> ProbeResult { throw std::runtime_error("Device probe failed"); });
     int runs = 0;
     choose([&](TComPortOptions&) { ++runs; });
@@ -291,7 +290,7 @@ TEST_F(CommunicationsCommand, failureWhileListingPortsGoesToTheErrorBoxBeforeThe
     EXPECT_TRUE(window->ComPortOptions->findChildren<TDeviceSelectionForm*>().isEmpty());
 
     // The command runs again once the ports can be listed.
-    TDeviceSelectionForm::SetProbe({});
+    failingProbe.reset();
     choose([&](TComPortOptions& d) {
         ++runs;
         d.Cancel->click();

@@ -3,6 +3,7 @@
 #include "PortTestSupport.h"
 #include "Pty.h"
 #include "RadioGroup.h"
+#include "TestHook.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -37,15 +38,11 @@ void pressOk(TComPortOptions& d)
 class OptionsDialog : public ::testing::Test
 {
 protected:
-    ~OptionsDialog() override { TComPortOptions::SetRunner({}); }
-
     bool run(const Actions& actions)
     {
         dialog.SetPortSettings(&mainPort);
-        TComPortOptions::SetRunner(actions);
-        const bool accepted = dialog.ShowOptions();
-        TComPortOptions::SetRunner({});
-        return accepted;
+        const TestHook runner(&TComPortOptions::SetTestHook, actions);
+        return dialog.ShowOptions();
     }
 
     // Runs the dialog and gives the settings that it hands back.

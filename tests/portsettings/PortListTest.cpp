@@ -1,12 +1,15 @@
 #include "AdTSel.h"
 #include "ComPort.h"
+#include "ForeignLock.h"
 #include "PortTestSupport.h"
 #include "Pty.h"
+#include "TestHook.h"
 
 #include <QSerialPort>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -31,18 +34,38 @@ TEST(PortList, listsPresentPortsInOrderAndNothingElse)
     EXPECT_EQ(listedPorts(), QStringList({"Direct to COM1", "Direct to COM3"}));
 }
 
+// A port another program has locked, in any form of lock file, is listed as
+// present, and listing leaves that program's lock alone; a stale lock does
+// not hide a free port.
+TEST(PortList, portsLockedByOtherProgramsAreListedAndTheirLocksKept)
+{
+    const qint64 ended = endedPid();
+    ASSERT_GT(ended, 0);
+    for (const LockForm form :
+         {LockForm::AsciiPid, LockForm::AsciiPidAndName, LockForm::BinaryPid, LockForm::QtForm}) {
+        Pty held, stale;
+        ASSERT_TRUE(held.isValid() && stale.isValid());
+        const PortMapping mapping({{1, held.slavePath()}, {2, stale.slavePath()}});
+        const QByteArray text = lockText(form, ::getpid());
+        ForeignLock live(held.slavePath(), text);
+        ForeignLock gone(stale.slavePath(), lockText(form, ended));
+        ASSERT_TRUE(live.written() && gone.written());
+        EXPECT_EQ(listedPorts(), QStringList({"Direct to COM1", "Direct to COM2"})) << int(form);
+        EXPECT_EQ(live.contents(), text) << int(form);
+    }
+}
+
 TEST(PortList, portNumberZeroIsAbsentWithoutAProbe)
 {
     Pty pty;
     ASSERT_TRUE(pty.isValid());
     const PortMapping mapping({{0, pty.slavePath()}});
     int probes = 0;
-    TDeviceSelectionForm::SetProbe([&probes](const QString&) {
+    const TestHook probe(&TDeviceSelectionForm::SetTestHook, [&probes](const QString&) {
         ++probes;
         return ProbeResult::Opened;
     });
     EXPECT_FALSE(TDeviceSelectionForm::IsPortPresent(0));
-    TDeviceSelectionForm::SetProbe({});
     EXPECT_EQ(probes, 0);
 }
 
@@ -108,10 +131,10 @@ TEST(PortList, busyAndOpenedProbesArePresentOthersAbsent)
     } cases[] = {
         {ProbeResult::Opened, true}, {ProbeResult::Busy, true}, {ProbeResult::Failed, false}};
     for (const Case& c : cases) {
-        TDeviceSelectionForm::SetProbe([&c](const QString&) { return c.probe; });
+        const TestHook probe(&TDeviceSelectionForm::SetTestHook,
+                             [&c](const QString&) { return c.probe; });
         EXPECT_EQ(TDeviceSelectionForm::IsPortPresent(5), c.present) << int(c.probe);
     }
-    TDeviceSelectionForm::SetProbe({});
 }
 
 TEST(PortEntry, readsBackThePortNumber)

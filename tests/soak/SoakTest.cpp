@@ -14,7 +14,7 @@
 #include "CellBuffer.h"
 #include "ComPort.h"
 #include "ComPortNames.h"
-#include "ExpectedWindows.h"
+#include "WindowsModel.h"
 #include "Kxmemo16.h"
 #include "Pty.h"
 #include "SpotList.h"

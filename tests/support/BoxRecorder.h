@@ -3,19 +3,20 @@
 // them at once, so that no test waits on a modal box.
 #include "MessageBox.h"
 #include "QtPrinters.h"
+#include "TestHook.h"
 
 #include <vector>
 
 class BoxRecorder
 {
 public:
-    BoxRecorder()
-    {
-        MessageBox::setResponder([this](const ShownBox& box) { boxes.push_back(box); });
-    }
-    ~BoxRecorder() { MessageBox::setResponder({}); }
     BoxRecorder(const BoxRecorder&) = delete;
     BoxRecorder& operator=(const BoxRecorder&) = delete;
+    BoxRecorder() = default;
 
     std::vector<ShownBox> boxes;
+
+private:
+    TestHook m_hook{&MessageBox::SetTestHook,
+                    [this](const ShownBox& box) { boxes.push_back(box); }};
 };

@@ -51,6 +51,23 @@ void Pty::send(const QByteArray& bytes)
     }
 }
 
+bool Pty::sendFromThread(const char* bytes, qsizetype count)
+{
+    while (m_master >= 0 && count > 0) {
+        const ssize_t n = ::write(m_master, bytes, size_t(count));
+        if (n > 0) {
+            bytes += n;
+            count -= n;
+        } else if (n < 0 && errno != EAGAIN && errno != EINTR) {
+            return false;
+        } else {
+            pollfd p{m_master, POLLOUT, 0};
+            ::poll(&p, 1, 100);
+        }
+    }
+    return count == 0;
+}
+
 QByteArray Pty::receive(int timeoutMs, int expected)
 {
     QByteArray result;

@@ -1,6 +1,7 @@
 #pragma once
 // A pseudo-terminal pair standing in for the TNC: the program opens the slave
-// like any serial device, the test plays the cluster node on the master.
+// like any serial device, the test or benchmark plays the cluster node on the
+// master.
 #include <QByteArray>
 #include <QString>
 
@@ -18,8 +19,16 @@ public:
     const QString& slavePath() const { return m_slavePath; }
     int masterFd() const { return m_master; }
 
-    // Writes all bytes to the master: the node sends them.
+    // Writes all bytes to the master: the node sends them. While the slave's
+    // queue is full the event loop runs, so the program can read.
     void send(const QByteArray& bytes);
+    // The same for a sender on a thread of its own: it waits for room without
+    // touching the event loop. False when the master failed.
+    bool sendFromThread(const char* bytes, qsizetype count);
+    bool sendFromThread(const QByteArray& bytes)
+    {
+        return sendFromThread(bytes.constData(), bytes.size());
+    }
     // Reads what has reached the master within the time given, stopping early
     // once at least `expected` bytes are in (0: read until the time is up).
     QByteArray receive(int timeoutMs, int expected = 0);

@@ -9,6 +9,7 @@
 #include "Pty.h"
 #include "SerialDevice.h"
 #include "Terminal.h"
+#include "TestHook.h"
 
 #include <QDeadlineTimer>
 #include <QFontDatabase>
@@ -47,7 +48,6 @@ protected:
 
     void TearDown() override
     {
-        TFontDialog::setResponder({});
         if (window)
             window->ApdComPort1->SetOpen(false);
         MainWindowTest::TearDown();
@@ -343,7 +343,7 @@ QString replacementFamily()
 TEST_F(TerminalInMainWindow, fontDialogStartsAtThePaneFont)
 {
     TerminalFont offered;
-    TFontDialog::setResponder([&](TFontDialog& dialog) {
+    const TestHook answer(&TFontDialog::SetTestHook, [&](TFontDialog& dialog) {
         offered = dialog.Font();
         return false;
     });
@@ -355,7 +355,7 @@ TEST_F(TerminalInMainWindow, fontDialogStartsAtThePaneFont)
 
 TEST_F(TerminalInMainWindow, proportionalFontGivesTerminalAtNinePointsInChosenColour)
 {
-    TFontDialog::setResponder([](TFontDialog& dialog) {
+    const TestHook answer(&TFontDialog::SetTestHook, [](TFontDialog& dialog) {
         QFont font(QStringLiteral("Liberation Serif"));
         font.setPointSize(16);
         font.setItalic(true);
@@ -373,7 +373,7 @@ TEST_F(TerminalInMainWindow, proportionalFontGivesTerminalAtNinePointsInChosenCo
 
     // The next Font command starts from the replacement.
     TerminalFont offered;
-    TFontDialog::setResponder([&](TFontDialog& dialog) {
+    const TestHook answerAgain(&TFontDialog::SetTestHook, [&](TFontDialog& dialog) {
         offered = dialog.Font();
         return false;
     });
@@ -385,7 +385,7 @@ TEST_F(TerminalInMainWindow, proportionalFontGivesTerminalAtNinePointsInChosenCo
 
 TEST_F(TerminalInMainWindow, fixedFontAndColourAreTaken)
 {
-    TFontDialog::setResponder([](TFontDialog& dialog) {
+    const TestHook answer(&TFontDialog::SetTestHook, [](TFontDialog& dialog) {
         QFont font(QStringLiteral("DejaVu Sans Mono"));
         font.setPointSize(11);
         dialog.SetFont(TerminalFont{font, QColor(Qt::cyan)});
@@ -402,7 +402,7 @@ TEST_F(TerminalInMainWindow, cancelChangesNothingAndFocusReturnsToThePane)
 {
     const TerminalFont before = pane().Font();
     const QSize size = pane().size();
-    TFontDialog::setResponder([](TFontDialog& dialog) {
+    const TestHook answer(&TFontDialog::SetTestHook, [](TFontDialog& dialog) {
         QFont font(QStringLiteral("DejaVu Sans Mono"));
         font.setPointSize(20);
         dialog.SetFont(TerminalFont{font, QColor(Qt::red)});

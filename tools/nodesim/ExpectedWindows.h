@@ -1,96 +1,50 @@
 #pragma once
-// What the two list windows must show after the bytes a node sent, worked
-// out on the program's rules: the bytes split at every carriage return, the
-// first 255 characters of each line gathered (after the first line they start
-// with the carriage return before them), each line routed and trimmed; each
-// window holds at most 255 lines, drops the oldest first and refuses a line
-// equal to one it shows (a to z read as A to Z). The soak test and the
-// benchmarks check the real windows against it.
+// The window lines the sample session (sample-session.txt) must leave, worked
+// out by hand from the rules and the session line by line: which marker each
+// line holds first, where the cut starts, what the trim leaves, which lines
+// repeat. The default trigger "Q9XQZ de" occurs nowhere in the session.
+//
+// Not selected: the connect and greeting lines, "Cluster: ...", the prompts
+// "Q1OPR de Q9DXC-1 ...", "sh/dx 5" and its five output lines (no marker).
+// The repeated spot of Q1ABC on 14025.0 is refused by the DX window.
 
-#include "LineRouter.h"
-#include "SpotList.h"
+#include <QStringList>
 
-#include <QByteArray>
-#include <QHash>
-#include <QList>
-#include <QSet>
+namespace SampleSession {
 
-// One list window.
-class WindowModel
+inline QStringList expectedDxWindow()
 {
-public:
-    static constexpr qsizetype Rows = 255;
+    return {
+        QStringLiteral("DX Window"),
+        QStringLiteral("DX de Q1ABC:     14025.0  Q2XYZ        up 2                1234Z"),
+        QStringLiteral("DX de Q3KLM:      7012.5  Q4FGH        559 nice signal     1236Z"),
+        QStringLiteral("DX de Q5RST-@:   21074.0  Q6UVW        FT8 -12dB           1237Z"),
+        // After a bare carriage return; the trailing "Q" belongs to the line.
+        QStringLiteral("DX de Q2XYZ:     28480.0  Q8AAA        SSB 59 JN58          1238Z Q"),
+        QStringLiteral("DX de Q4FGH:     50313.0  Q5BBB        FT8 tnx qso          1240Z"),
+        QStringLiteral("DX de Q6CCC:      3573.0  Q7DDD        FT8                  1241Z"),
+        QStringLiteral("DX de Q3KLM:     18075.0  Q9FFF        CW 20wpm             1243Z"),
+    };
+}
 
-    // EverySelected also keeps every line the rules ever wrote to the window,
-    // folded; that set grows with the stream.
-    enum class Remember { Shown, EverySelected };
-
-    WindowModel(const QByteArray& initialLine, Remember remember) : m_remember(remember)
-    {
-        add(initialLine);
-    }
-
-    void add(const QByteArray& text)
-    {
-        QByteArray folded = SpotList::foldCase(text);
-        if (m_remember == Remember::EverySelected)
-            m_selected.insert(folded);
-        if (m_shown.contains(folded))
-            return;
-        if (m_lines.size() >= Rows) {
-            const auto it = m_shown.find(SpotList::foldCase(m_lines.front()));
-            if (--it.value() == 0)
-                m_shown.erase(it);
-            m_lines.removeFirst();
-        }
-        m_lines.append(text);
-        ++m_shown[std::move(folded)];
-    }
-
-    const QList<QByteArray>& lines() const { return m_lines; }
-    // Empty unless made with Remember::EverySelected.
-    const QSet<QByteArray>& selected() const { return m_selected; }
-
-private:
-    Remember m_remember;
-    QList<QByteArray> m_lines;
-    QHash<QByteArray, int> m_shown; // folded text -> how many shown lines have it
-    QSet<QByteArray> m_selected;
-};
-
-// Both windows after the bytes received so far.
-class ExpectedWindows
+inline QStringList expectedAnnouncementWindow()
 {
-public:
-    explicit ExpectedWindows(const QByteArray& userTrigger,
-                             WindowModel::Remember remember = WindowModel::Remember::Shown)
-        : dx("DX Window", remember), announcements("Announcement Window", remember),
-          m_trigger(userTrigger)
-    {
-    }
+    return {
+        QStringLiteral("Announcement Window"),
+        // "To " stays in front of the marker's position.
+        QStringLiteral("ALL de Q7ZZZ: Contest starts at 1500Z, please keep 14.080 clear"),
+        QStringLiteral("LOCAL de Q9DXC: Node restarts at 1600Z for an update"),
+        // Talk: 6 characters before the marker, so the cut starts with the
+        // line end, which the trim removes.
+        QStringLiteral("Q1ABC says: anyone hearing Q4FGH on 40m?"),
+        QStringLiteral("Q3KLM shouts: qrt for dinner, 73 all"),
+        QStringLiteral("WWV de Q0WWV <12Z> :   SFI=152, A=8, K=2, No Storms -> No Storms"),
+        // "The DX window" is no "DX de".
+        QStringLiteral("ALL de Q8EEE: The DX window is open on 10m to the south"),
+        // The tab inside stays; the bell at the end goes in the trim.
+        QStringLiteral("Q7ZZZ says: \tsee you in the contest"),
+        QStringLiteral("WWV de Q0WWV <15Z> :   SFI=150, A=10, K=3, Minor w/G1 -> No Storms"),
+    };
+}
 
-    // Bytes as the port received them, in pieces of any size.
-    void receive(QByteArrayView bytes)
-    {
-        for (const char c : bytes) {
-            if (c != '\r') {
-                if (m_gathered.size() < 255)
-                    m_gathered.append(c);
-                continue;
-            }
-            const LineRouter::Route r = LineRouter::route(m_gathered, m_trigger);
-            if (r.window == LineRouter::Window::DX)
-                dx.add(LineRouter::TrimLine(r.cut));
-            else if (r.window == LineRouter::Window::Announcements)
-                announcements.add(LineRouter::TrimLine(r.cut));
-            m_gathered = "\r";
-        }
-    }
-
-    WindowModel dx;
-    WindowModel announcements;
-
-private:
-    QByteArray m_trigger;
-    QByteArray m_gathered;
-};
+} // namespace SampleSession

@@ -4,13 +4,19 @@
 #include "ShortString.h"
 
 #include <QByteArrayView>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QRandomGenerator>
 
 #include <algorithm>
+#include <cerrno>
 #include <optional>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 // How the file is read
 // --------------------
@@ -39,7 +45,7 @@
 // How the file is written
 // -----------------------
 // A write reads the whole file, changes one thing and saves the whole file
-// through a temporary file renamed over the old one:
+// (see "How the file is replaced" below):
 // - an entry that is present keeps its line up to the start of its value (the
 //   key as the file spells it, the blanks around "="); the value is replaced;
 // - a missing key is added as "key=value" after the last entry of its
@@ -298,10 +304,170 @@ QByteArray encodedValue(QByteArrayView value)
     return value.toByteArray();
 }
 
+// How the file is replaced
+// ------------------------
+// The new contents go into a temporary file in the folder of the file they
+// replace: the settings file, or the file that its symbolic link (or chain
+// of links) leads to. Its name is the replaced file's name, a dot and six
+// letters or digits, created afresh (never opened when it is there already);
+// it gets the old file's mode, or for a new file that of any new file. Every
+// byte is written, the file is flushed to the disk and closed, and only then
+// renamed over the old one; any step that fails removes the temporary file
+// and leaves the old one as it was. The folder is then flushed as well, so
+// the rename survives a power cut.
+//
+// Where the path (after its links) is something other than a regular file or
+// nothing at all, the write is refused: a FIFO or a device would be replaced
+// by a regular file, and what reads or drains it would lose it.
+//
+// Before its first write, a TIniFile removes what killed writes left in that
+// folder: regular files of the user's own with the temporary name of the
+// replaced file, older than LeftoverAgeSeconds.
+
+// The file a write replaces: the end of the path's symbolic links.
+struct Target
+{
+    QString path;
+    bool exists = false;
+    mode_t mode = 0;
+};
+
+std::optional<Target> targetOf(const QString& path)
+{
+    // As many links in a row as the system follows itself.
+    constexpr int MaxLinks = 40;
+    Target target{path};
+    for (int links = 0;; ++links) {
+        struct stat st;
+        if (::lstat(QFile::encodeName(target.path).constData(), &st) != 0) {
+            if (errno != ENOENT)
+                return std::nullopt;
+            return target;
+        }
+        if (S_ISLNK(st.st_mode)) {
+            if (links == MaxLinks)
+                return std::nullopt;
+            target.path = QFileInfo(target.path).symLinkTarget();
+            if (target.path.isEmpty())
+                return std::nullopt;
+            continue;
+        }
+        if (!S_ISREG(st.st_mode))
+            return std::nullopt;
+        target.exists = true;
+        target.mode = st.st_mode & 07777;
+        return target;
+    }
+}
+
+bool isTemporaryNameOf(const QString& candidate, const QString& fileName)
+{
+    constexpr qsizetype Letters = 6;
+    if (candidate.size() != fileName.size() + 1 + Letters || !candidate.startsWith(fileName) ||
+        candidate[fileName.size()] != QLatin1Char('.'))
+        return false;
+    for (qsizetype i = fileName.size() + 1; i < candidate.size(); ++i) {
+        const char16_t c = candidate[i].unicode();
+        if (!((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9')))
+            return false;
+    }
+    return true;
+}
+
+void removeLeftovers(const QString& target, int ageSeconds)
+{
+    const QFileInfo info(target);
+    const QString name = info.fileName();
+    const QDir folder = info.absoluteDir();
+    const std::int64_t now = QDateTime::currentSecsSinceEpoch();
+    const QStringList candidates =
+        folder.entryList({name + QStringLiteral(".??????")},
+                         QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString& candidate : candidates) {
+        if (!isTemporaryNameOf(candidate, name))
+            continue;
+        const QByteArray path = QFile::encodeName(folder.filePath(candidate));
+        struct stat st;
+        if (::lstat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode) ||
+            st.st_uid != ::geteuid() || now - std::int64_t(st.st_mtime) < ageSeconds)
+            continue;
+        ::unlink(path.constData());
+    }
+}
+
+// A new file beside the target, open for writing, with its name.
+std::optional<std::pair<int, QByteArray>> createTemporary(const Target& target)
+{
+    static constexpr char Letters[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    const QByteArray base = QFile::encodeName(target.path) + '.';
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        QByteArray name = base;
+        for (int i = 0; i < 6; ++i)
+            name += Letters[QRandomGenerator::system()->bounded(int(sizeof Letters - 1))];
+        const int fd =
+            ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
+                   target.exists ? (target.mode & 0666) : 0666);
+        if (fd >= 0)
+            return std::make_pair(fd, name);
+        if (errno != EEXIST)
+            return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+bool writeAll(IniFileCalls& calls, int fd, const QByteArray& bytes)
+{
+    const char* data = bytes.constData();
+    std::size_t left = std::size_t(bytes.size());
+    while (left > 0) {
+        const ssize_t written = calls.write(fd, data, left);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        data += written;
+        left -= std::size_t(written);
+    }
+    return true;
+}
+
+void syncFolder(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
+                          O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
 } // namespace
 
-TIniFile::TIniFile(QString path, QString shownName)
-    : m_path(std::move(path)), m_shownName(std::move(shownName))
+ssize_t IniFileCalls::write(int fd, const char* data, std::size_t size)
+{
+    return ::write(fd, data, size);
+}
+
+int IniFileCalls::fsync(int fd)
+{
+    return ::fsync(fd);
+}
+
+int IniFileCalls::rename(const char* from, const char* to)
+{
+    return ::rename(from, to);
+}
+
+IniFileCalls& IniFileCalls::system()
+{
+    static IniFileCalls calls;
+    return calls;
+}
+
+TIniFile::TIniFile(QString path, QString shownName, IniFileCalls* calls)
+    : m_path(std::move(path)), m_shownName(std::move(shownName)),
+      m_calls(calls ? calls : &IniFileCalls::system())
 {
     if (m_shownName.isEmpty())
         m_shownName = QFileInfo(m_path).fileName();
@@ -357,12 +523,17 @@ void TIniFile::WriteString(const QString& section, const QString& key, const QBy
     const std::string failure =
         QStringLiteral("Unable to write to %1").arg(m_shownName).toStdString();
 
+    // What the write replaces; a path that leads to anything but a regular
+    // file (or to nothing) is never written.
+    const std::optional<Target> target = targetOf(m_path);
+    if (!target)
+        throw EIniFileError(failure);
+
     // The present contents. A file that is there but cannot be read in full is
     // not replaced: its contents would be lost.
     QByteArray old;
-    const QFileInfo info(m_path);
-    if (info.isFile()) {
-        QFile file(m_path);
+    if (target->exists) {
+        QFile file(target->path);
         if (!file.open(QIODevice::ReadOnly) || file.size() > MaxFileSize)
             throw EIniFileError(failure);
         old = file.readAll();
@@ -402,9 +573,23 @@ void TIniFile::WriteString(const QString& section, const QString& key, const QBy
     }
 
     // The folder of the settings file is made on the first write.
-    if (!QDir().mkpath(info.absolutePath()))
+    if (!QDir().mkpath(QFileInfo(target->path).absolutePath()))
         throw EIniFileError(failure);
-    QSaveFile out(m_path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(updated) != updated.size() || !out.commit())
+    if (!m_leftoversRemoved) {
+        removeLeftovers(target->path, LeftoverAgeSeconds);
+        m_leftoversRemoved = true;
+    }
+    const std::optional<std::pair<int, QByteArray>> temporary = createTemporary(*target);
+    if (!temporary)
         throw EIniFileError(failure);
+    const auto [fd, temporaryName] = *temporary;
+    const bool written = (!target->exists || ::fchmod(fd, target->mode) == 0) &&
+                         writeAll(*m_calls, fd, updated) && m_calls->fsync(fd) == 0;
+    if (::close(fd) != 0 || !written ||
+        m_calls->rename(temporaryName.constData(), QFile::encodeName(target->path).constData()) !=
+            0) {
+        ::unlink(temporaryName.constData());
+        throw EIniFileError(failure);
+    }
+    syncFolder(target->path);
 }

@@ -3,8 +3,16 @@
 // is. Section and key names compare without regard to ASCII case; a key with
 // blanks is written as it is; a write changes one key and leaves every other
 // line, comment and section as it was; a missing file or section is created
-// by the first write into it. Every write goes through a temporary file that
-// is renamed over the old one, so the file is never left half-written.
+// by the first write into it.
+//
+// Every write puts a whole new file in place of the old one: it is written
+// to a temporary file beside it ("Tarvik16.ini.XXXXXX"), flushed to the disk
+// and renamed over the old one, so the old file stays as it was, byte for
+// byte, unless the new one was written completely. A settings path that is
+// a symbolic link keeps the link, and its target gets the new contents and
+// keeps its mode; one that is (or links to) a FIFO, a device, a socket or a
+// folder is never written. Temporary files that an earlier, killed write left
+// beside the file are removed by the next write.
 //
 // Values are 8-bit texts, stored and returned byte for byte.
 
@@ -12,8 +20,10 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <cstddef>
 #include <cstdint>
 #include <stdexcept>
+#include <sys/types.h>
 
 // A write that the file system refused: "Unable to write to Tarvik16.ini".
 class EIniFileError : public std::runtime_error
@@ -22,12 +32,25 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The system calls that put a new file in place of the old one, as the
+// system makes them; a test gives calls that fail.
+class IniFileCalls
+{
+public:
+    virtual ~IniFileCalls() = default;
+    virtual ssize_t write(int fd, const char* data, std::size_t size);
+    virtual int fsync(int fd);
+    virtual int rename(const char* from, const char* to);
+
+    static IniFileCalls& system();
+};
+
 class TIniFile
 {
 public:
     // The file at path; shownName is the name a failed write reports
-    // (the bare file name).
-    explicit TIniFile(QString path, QString shownName = {});
+    // (the bare file name). Writes go through calls (the system's when null).
+    explicit TIniFile(QString path, QString shownName = {}, IniFileCalls* calls = nullptr);
 
     // The program's settings file: $XDG_CONFIG_HOME/Tarvik16.ini, or
     // ~/.config/Tarvik16.ini when that variable is unset, empty or relative.
@@ -48,7 +71,14 @@ public:
     void WriteInteger(const QString& section, const QString& key, std::int32_t value);
     void WriteString(const QString& section, const QString& key, const QByteArray& value);
 
+    // How old a temporary file left beside the settings file must be before
+    // a write takes it for the remains of a killed one: younger ones may be
+    // another instance's write in progress.
+    static constexpr int LeftoverAgeSeconds = 60;
+
 private:
     QString m_path;
     QString m_shownName;
+    IniFileCalls* m_calls;
+    bool m_leftoversRemoved = false;
 };

@@ -2,87 +2,57 @@
 
 #include "ApdErrors.h"
 #include "ComPortNames.h"
-#include "ErrorBox.h"
-#include "PortDevice.h"
+#include "DeviceFactory.h"
+#include "ReceiveGathering.h"
 #include "ReceiveSequence.h"
 #include "SerialDevice.h"
 
-#include <QTimer>
-
 #include <algorithm>
-#include <chrono>
-
-namespace {
-
-// Received bytes are gathered this long before they are looked at, or until
-// this many wait: a line arriving in many small pieces is handled in one go,
-// which costs far less than handling each piece, and the delay is not to be
-// seen. A flood is handled as it comes, so nothing piles up.
-constexpr std::chrono::milliseconds GatherTime{40};
-constexpr qint64 GatherBytes = 4096;
-// While the node sends line after line (a gathering brought more than anyone
-// types in one), the next gathering is longer: each wake-up costs more than
-// the bytes it takes, and no one sees when a line in a stream began. Typed
-// characters the far end echoes keep the short gathering.
-constexpr std::chrono::milliseconds StreamGatherTime{120};
-constexpr qint64 StreamBytes = 32;
-
-} // namespace
+#include <typeinfo>
 
 struct TApdComPort::Impl
 {
     std::unique_ptr<SerialDevice> device;
+    // The device was handed in by the owner: it serves every path.
+    bool fixedDevice = false;
     ReceiveSequence receive;
-    QTimer gather;
+    std::unique_ptr<ReceiveGathering> gathering;
     bool open = false;
-    // The last bytes came in faster than a gathering takes them.
-    bool busy = false;
     DeviceLostEvent onDeviceLost;
+    ErrorSink errorSink;
 };
 
-// A serial device, or a network node when the port's path is telnet:// or tcp://.
-TApdComPort::TApdComPort(QObject* owner) : TApdComPort(makePortDevice(), owner) {}
+TApdComPort::TApdComPort(QObject* owner) : TApdComPort(DeviceFactory::forPath({}), owner)
+{
+    d->fixedDevice = false;
+}
 
 TApdComPort::TApdComPort(std::unique_ptr<SerialDevice> device, QObject* owner)
     : QObject(owner), d(std::make_unique<Impl>())
 {
+    d->fixedDevice = true;
+    d->receive.setErrorHandler(
+        [this](const std::exception& error) { reportError(d->errorSink, error); });
+    d->gathering = std::make_unique<ReceiveGathering>([this] { return takeReceivedBytes(); },
+                                                      [this] { return d->open; });
+    attachDevice(std::move(device));
+}
+
+void TApdComPort::attachDevice(std::unique_ptr<SerialDevice> device)
+{
+    if (d->device) {
+        // The old device may be emitting right now (a handler of its loss
+        // opened the port again): it goes at the next turn of the event loop.
+        d->gathering->setDevice(nullptr);
+        d->device->disconnect(this);
+        d->device->close();
+        SerialDevice* old = d->device.release();
+        old->setParent(this); // goes with the port at the latest
+        old->deleteLater();
+    }
     d->device = std::move(device);
     SerialDevice* dev = d->device.get();
-
-    d->receive.setErrorHandler([](const std::exception& error) { ErrorBox::showException(error); });
-    d->gather.setSingleShot(true);
-    connect(&d->gather, &QTimer::timeout, this, [this] {
-        d->device->fetchWaiting();
-        const qsizetype took = takeReceivedBytes();
-        d->busy = took >= GatherBytes;
-        // While text trickles in, the next piece is fetched at the end of the
-        // next gathering, without a wake-up for each piece; a gathering that
-        // brings nothing ends it. A busy line is read as it comes.
-        if (!d->open || d->gather.isActive())
-            return;
-        if (took > 0 && !d->busy && d->device->bytesWaiting() == 0) {
-            d->gather.start(took >= StreamBytes ? StreamGatherTime : GatherTime);
-            return;
-        }
-        endGathering();
-        if (d->device->bytesAvailable() > 0)
-            takeReceivedBytes();
-    });
-    connect(dev, &SerialDevice::readyRead, this, [this] {
-        if (d->device->bytesAvailable() >= GatherBytes) {
-            endGathering();
-            takeReceivedBytes();
-            d->busy = true;
-        } else if (!d->gather.isActive()) {
-            d->gather.start(GatherTime);
-            // The device need not wake the program for every piece of a
-            // line that trickles in: the pieces wait with the system until
-            // the gathering ends. Not on a busy line, where every piece is
-            // taken as it comes.
-            if (!d->busy && d->device->bytesWaiting() == 0)
-                d->device->setHold(true);
-        }
-    });
+    d->gathering->setDevice(dev);
     connect(dev, &SerialDevice::lost, this, [this](const QString& reason) {
         if (!d->open)
             return;
@@ -95,7 +65,7 @@ TApdComPort::TApdComPort(std::unique_ptr<SerialDevice> device, QObject* owner)
         SetOpen(false);
         if (d->onDeviceLost) {
             const DeviceLostEvent handler = d->onDeviceLost;
-            ErrorBox::guarded([&] { handler(*this, reason); });
+            runGuarded(d->errorSink, [&] { handler(*this, reason); });
         }
     });
 }
@@ -124,7 +94,7 @@ void TApdComPort::SetOpen(bool open)
         return;
     if (!open) {
         d->open = false;
-        d->gather.stop();
+        d->gathering->reset();
         d->device->close();
         d->receive.clear();
         return;
@@ -138,18 +108,19 @@ void TApdComPort::SetOpen(bool open)
                          .arg(m_settings.ComNumber)
                          .toStdString());
     d->receive.clear();
-    d->busy = false;
+    d->gathering->reset();
+    if (!d->fixedDevice) {
+        std::unique_ptr<SerialDevice> kind = DeviceFactory::forPath(path);
+        const SerialDevice& wanted = *kind;
+        const SerialDevice& present = *d->device;
+        if (typeid(wanted) != typeid(present))
+            attachDevice(std::move(kind));
+    }
     d->device->open(path, m_settings); // throws; the device is closed then
     d->open = true;
     // Bytes that reached the device before its first notification.
     if (d->device->bytesAvailable() > 0)
         takeReceivedBytes();
-}
-
-void TApdComPort::endGathering()
-{
-    d->gather.stop();
-    d->device->setHold(false);
 }
 
 qsizetype TApdComPort::takeReceivedBytes()
@@ -225,6 +196,11 @@ void TApdComPort::SetOnTriggerData(TriggerDataEvent handler)
 void TApdComPort::SetOnDeviceLost(DeviceLostEvent handler)
 {
     d->onDeviceLost = std::move(handler);
+}
+
+void TApdComPort::SetErrorSink(ErrorSink sink)
+{
+    d->errorSink = std::move(sink);
 }
 
 int TApdComPort::AddAvailReceiver(TriggerAvailEvent receiver)

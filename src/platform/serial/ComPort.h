@@ -15,6 +15,7 @@
 // first byte with GetChar; afterwards the port drops as many bytes as the
 // receiver that read the most. No event is raised while one is being handled.
 
+#include "ErrorSink.h"
 #include "PortTypes.h"
 
 #include <QByteArray>
@@ -38,7 +39,9 @@ public:
     static constexpr int MaxTriggers = 20;
 
     explicit TApdComPort(QObject* owner = nullptr);
-    // A port on a given device (tests use this for a device that fails on purpose).
+    // A port on a given device, for every path (tests use this for a device
+    // that fails on purpose). Without one, the port opens the kind of device
+    // DeviceFactory gives for its path.
     TApdComPort(std::unique_ptr<SerialDevice> device, QObject* owner = nullptr);
     ~TApdComPort() override;
 
@@ -110,14 +113,18 @@ public:
     // The device went away while open; the port has closed it already.
     void SetOnDeviceLost(DeviceLostEvent handler);
 
+    // Where an error raised by one of the handlers goes (the rest of the
+    // received bytes are still delivered); the owner's error box, say.
+    void SetErrorSink(ErrorSink sink);
+
     // Further receivers of byte-available events (the terminal pane). The id
     // removes the receiver again.
     int AddAvailReceiver(TriggerAvailEvent receiver);
     void RemoveAvailReceiver(int id);
 
 private:
-    // Stops gathering received bytes and lets the device take in what waits.
-    void endGathering();
+    // Makes device the port's device (the old one is closed and goes).
+    void attachDevice(std::unique_ptr<SerialDevice> device);
     // Moves what the device received into the receive sequence and raises
     // the events for it; gives the number of bytes.
     qsizetype takeReceivedBytes();

@@ -1,19 +1,16 @@
 #include "DeviceProbe.h"
 
-#include "QtSerialDevice.h"
-
-#include <QSerialPort>
+#include "TtyDevice.h"
 
 ProbeResult probeDevice(const QString& path)
 {
-    if (path.isEmpty())
-        return ProbeResult::Failed;
-    QSerialPort port(path);
-    if (port.open(QIODevice::ReadWrite)) {
-        port.close();
+    switch (TtyDevice::probe(path)) {
+    case TtyDevice::Probe::Opened:
         return ProbeResult::Opened;
-    }
-    if (port.error() == QSerialPort::PermissionError && deviceIsHeld(path))
+    case TtyDevice::Probe::Busy:
         return ProbeResult::Busy;
+    case TtyDevice::Probe::Failed:
+        break;
+    }
     return ProbeResult::Failed;
 }

@@ -1,6 +1,7 @@
 #include "ReceiveSequence.h"
 
 #include "ApdErrors.h"
+#include "AsciiCase.h"
 
 #include <algorithm>
 #include <span>
@@ -8,10 +9,7 @@
 
 namespace {
 
-char upperAscii(char c)
-{
-    return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
-}
+using AsciiCase::upper;
 
 constexpr qsizetype MaxEventCount = 0xFFFF;
 
@@ -41,8 +39,7 @@ std::uint16_t ReceiveSequence::addTrigger(const QByteArray& text, bool ignoreCas
     if (triggerCount() >= MaxTriggers)
         throw ENoMoreTriggers("No more data triggers can be armed (20 are armed)");
     const std::uint16_t handle = m_nextHandle++;
-    // QByteArray's upper case changes a to z only.
-    m_triggers.push_back({handle, ignoreCase ? text.toUpper() : text, ignoreCase, {}, 0});
+    m_triggers.push_back({handle, ignoreCase ? AsciiCase::fold(text) : text, ignoreCase, {}, 0});
     return handle;
 }
 
@@ -125,7 +122,7 @@ bool ReceiveSequence::Trigger::take(char byte)
     if (length == 0)
         return false;
     if (ignoreCase)
-        byte = upperAscii(byte);
+        byte = upper(byte);
     if (seenCount == length) {
         std::copy(seen.begin() + 1, seen.begin() + length, seen.begin());
         --seenCount;

@@ -1,6 +1,7 @@
 #pragma once
-// The device under a port object: an opened serial device that delivers bytes
-// and takes bytes to send. QtSerialDevice is the real one; tests put a failing
+// The device under a port object: an opened device that delivers bytes and
+// takes bytes to send. This is where a transport plugs in: TtyDevice is the
+// serial one, DeviceFactory picks the kind for a path, and tests put a fake
 // one in its place to show what a pseudo-terminal cannot (a refused write).
 
 #include "PortTypes.h"

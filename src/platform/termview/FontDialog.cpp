@@ -136,7 +136,7 @@ bool TFontDialog::Execute()
     return exec() == QDialog::Accepted;
 }
 
-void TFontDialog::setResponder(Responder r)
+void TFontDialog::SetTestHook(Responder r)
 {
     responder() = std::move(r);
 }

@@ -32,7 +32,7 @@ public:
     QComboBox* ColorChoice() const { return m_color; }
 
     using Responder = std::function<bool(TFontDialog& dialog)>;
-    static void setResponder(Responder responder);
+    static void SetTestHook(Responder responder);
 
 private:
     void selectColor(const QColor& color);

@@ -3,9 +3,9 @@
 #include "ApdErrors.h"
 #include "CellBuffer.h"
 #include "ComPort.h"
-#include "ErrorBox.h"
 #include "Glyphs.h"
 #include "TerminalAccessible.h"
+#include "TerminalViewport.h"
 #include "VirtualKeys.h"
 
 #include <QFontDatabase>
@@ -23,13 +23,13 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <utility>
 #include <vector>
 
 namespace {
 
 constexpr int DisplayRows = 8;
 constexpr int DisplayColumns = 80;
-constexpr int PageHeight = 25;
 // How long received text may wait to be painted (25 times a second).
 constexpr std::chrono::milliseconds RepaintInterval{40};
 // The same while text comes faster than the pane can show it (a page or
@@ -112,17 +112,17 @@ struct TApdTerminal::Impl
     QPointer<TApdComPort> port;
     int receiverId = -1;
     bool active = false;
-    bool scrollback = false;
     bool keepWhileScrolling = false;
     QByteArray kept; // received in scrollback mode, shown when it ends
     int keptLineFeeds = 0;
     TerminalFont font;
-    int cellWidth = 7;
-    int cellHeight = 14;
+    // The text area: the viewport once the pane is laid out on the screen,
+    // before that the pane itself (it has no frame, and no scroll bar yet).
+    TerminalViewport view{buffer,
+                          [this] { return q->isVisible() ? q->viewport()->size() : q->size(); }};
     int ascent = 11;
-    int topRow = 0;
-    int leftColumn = 0;
     KeyDownEvent onKeyDown;
+    ErrorSink errorSink;
 
     // The shaped glyph of each byte in the present font, made when first
     // painted: painting a cell then only places glyphs that are ready.
@@ -152,15 +152,8 @@ struct TApdTerminal::Impl
         return g;
     }
 
-    // Where the view, the cursor and the pane's size were when scrollback mode began.
-    struct Saved
-    {
-        int topRow = 0;
-        int leftColumn = 0;
-        int cursorRow = 0;
-        int cursorColumn = 0;
-        QSize size;
-    } saved;
+    // The pane's size when scrollback mode began.
+    QSize savedSize;
 
     explicit Impl(TApdTerminal* owner) : q(owner), font(initialFont())
     {
@@ -170,89 +163,73 @@ struct TApdTerminal::Impl
         QObject::connect(&repaintTimer, &QTimer::timeout, q, [this] { repaintReceived(); });
     }
 
-    // The text area: the viewport once the pane is laid out on the screen,
-    // before that the pane itself (it has no frame, and no scroll bar yet).
-    QSize textArea() const { return q->isVisible() ? q->viewport()->size() : q->size(); }
-    int shownRows() const { return std::max(1, textArea().height() / cellHeight); }
-    int shownColumns() const
-    {
-        return std::clamp(textArea().width() / cellWidth, 1, CellBuffer::Columns);
-    }
-    int maxTopRow() const { return std::max(0, buffer.rowsWritten() - shownRows()); }
-    int maxLeftColumn() const { return std::max(0, CellBuffer::Columns - shownColumns()); }
-
     void takeMetrics()
     {
         const QFontMetrics metrics(font.font);
-        cellWidth = metrics.averageCharWidth();
-        if (cellWidth <= 0)
-            cellWidth = std::max(1, metrics.horizontalAdvance(QLatin1Char('M')));
-        cellHeight = std::max(1, metrics.height());
+        int width = metrics.averageCharWidth();
+        if (width <= 0)
+            width = metrics.horizontalAdvance(QLatin1Char('M'));
+        view.setCellSize(QSize(width, metrics.height()));
         ascent = metrics.ascent();
-    }
-
-    // Moves the view so that the cursor's row is one of the rows shown.
-    void followCursor()
-    {
-        const int row = buffer.cursorRow();
-        const int rows = shownRows();
-        if (row < topRow)
-            topRow = row;
-        else if (row >= topRow + rows)
-            topRow = row - rows + 1;
-        topRow = std::clamp(topRow, 0, CellBuffer::Rows - 1);
-        leftColumn = std::clamp(leftColumn, 0, maxLeftColumn());
-    }
-
-    // Fits the view to the pane's present size and font. In scrollback mode
-    // the operator's reading place stays and only the left column is kept in
-    // range; otherwise the cursor's row stays in view.
-    void fitView()
-    {
-        if (scrollback)
-            leftColumn = std::clamp(leftColumn, 0, maxLeftColumn());
-        else
-            followCursor();
     }
 
     void updateScrollBar()
     {
         QScrollBar* bar = q->verticalScrollBar();
-        if (!scrollback) {
+        if (!view.scrollback()) {
             bar->setRange(0, 0);
             return;
         }
-        bar->setRange(0, maxTopRow());
-        bar->setPageStep(shownRows());
+        bar->setRange(0, view.maxTopRow());
+        bar->setPageStep(view.shownRows());
         bar->setSingleStep(1);
-        bar->setValue(topRow);
+        bar->setValue(view.topRow());
     }
 
+    // The port's byte-available event: the bytes are taken while the pane
+    // shows what comes (active, in normal mode, the port open), and shown.
     void receive(TApdComPort& cp, std::uint16_t count)
     {
         if (!active || !cp.Open())
             return;
-        if (scrollback) {
+        if (view.scrollback()) {
+            // Unless kept, the bytes wait in the port until the mode ends.
             if (keepWhileScrolling)
-                keep(cp, count);
+                keep(takeBytes(cp, count));
             return;
         }
-        const int oldTop = topRow;
-        const int oldCursorRow = buffer.cursorRow();
+        show(takeBytes(cp, count));
+    }
+
+    // The bytes of the event being delivered.
+    static QByteArray takeBytes(TApdComPort& cp, std::uint16_t count)
+    {
+        QByteArray bytes;
+        bytes.reserve(count);
         for (std::uint16_t i = 0; i < count; ++i) {
-            char c = 0;
             try {
-                c = cp.GetChar();
+                bytes.append(cp.GetChar());
             } catch (const EAPDException&) {
                 break;
             }
+        }
+        return bytes;
+    }
+
+    // Writes received bytes into the buffer, moves the view after the cursor
+    // and has the changed rows painted soon.
+    void show(const QByteArray& bytes)
+    {
+        const int oldTop = view.topRow();
+        const int oldCursorRow = buffer.cursorRow();
+        for (const char c : bytes) {
             buffer.write(std::uint8_t(c));
             if (c == '\n')
                 ++waitingLineFeeds;
         }
-        followCursor();
+        view.followCursor();
         const CellBuffer::Changes changes = buffer.takeChanges();
-        if (topRow != oldTop) {
+        if (view.topRow() != oldTop) {
             waitingAll = true;
         } else {
             // The changed rows and the two rows of the caret.
@@ -266,19 +243,11 @@ struct TApdTerminal::Impl
             repaintTimer.start(jumping ? JumpRepaintInterval : RepaintInterval);
     }
 
-    void keep(TApdComPort& cp, std::uint16_t count)
+    // Keeps bytes received in scrollback mode, as many as the history holds.
+    void keep(const QByteArray& bytes)
     {
-        for (std::uint16_t i = 0; i < count; ++i) {
-            char c = 0;
-            try {
-                c = cp.GetChar();
-            } catch (const EAPDException&) {
-                break;
-            }
-            kept.append(c);
-            if (c == '\n')
-                ++keptLineFeeds;
-        }
+        kept.append(bytes);
+        keptLineFeeds += int(bytes.count('\n'));
         // Older rows would scroll out of the history anyway.
         qsizetype drop = 0;
         for (int feeds = keptLineFeeds; feeds > CellBuffer::Rows; --feeds)
@@ -307,8 +276,8 @@ struct TApdTerminal::Impl
         if (waitingAll)
             q->viewport()->update();
         else if (waitingFirst <= waitingLast)
-            q->viewport()->update(rowsRect(waitingFirst, waitingLast));
-        jumping = waitingLineFeeds >= shownRows();
+            q->viewport()->update(view.rowsRect(waitingFirst, waitingLast, q->viewport()->width()));
+        jumping = waitingLineFeeds >= view.shownRows();
         waitingLineFeeds = 0;
         waitingAll = false;
         waitingFirst = CellBuffer::Rows;
@@ -316,42 +285,27 @@ struct TApdTerminal::Impl
         TerminalAccessible::notifyCursor(q);
     }
 
-    QRect rowsRect(int first, int last) const
-    {
-        const int top = (first - topRow) * cellHeight;
-        const int bottom = (last - topRow + 1) * cellHeight;
-        return QRect(0, top, q->viewport()->width(), bottom - top);
-    }
-
     void startScrollback()
     {
-        saved = Saved{topRow, leftColumn, buffer.cursorRow(), buffer.cursorColumn(), q->size()};
+        savedSize = q->size();
         q->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-        scrollback = true;
-        leftColumn = std::clamp(leftColumn, 0, maxLeftColumn());
+        view.beginScrollback();
         updateScrollBar();
         q->viewport()->update();
     }
 
     void endScrollback()
     {
-        scrollback = false;
+        // The pane's size as scrollback began, with no scroll bar; then the
+        // place it began at, as far as that shows the cursor's row.
         q->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        q->resize(savedSize);
+        view.endScrollback();
         updateScrollBar();
-        q->resize(saved.size);
-        topRow = saved.topRow;
-        leftColumn = saved.leftColumn;
-        buffer.setCursor(saved.cursorRow, saved.cursorColumn);
-        buffer.takeChanges();
-        // The place scrollback began at, as long as it still shows the
-        // cursor's row in the present font and size.
-        followCursor();
+        // What was kept meanwhile comes after the cursor.
         if (!kept.isEmpty()) {
-            for (const char c : std::exchange(kept, {}))
-                buffer.write(std::uint8_t(c));
             keptLineFeeds = 0;
-            buffer.takeChanges();
-            followCursor();
+            show(std::exchange(kept, {}));
         }
         q->viewport()->update();
     }
@@ -359,41 +313,10 @@ struct TApdTerminal::Impl
     // The pane's own keys in scrollback mode: moving the view.
     void scrollbackKey(std::uint16_t key)
     {
-        QScrollBar* bar = q->verticalScrollBar();
-        switch (key) {
-        case VirtualKey::Prior:
-            bar->setValue(topRow - shownRows());
-            break;
-        case VirtualKey::Next:
-            bar->setValue(topRow + shownRows());
-            break;
-        case VirtualKey::Up:
-            bar->setValue(topRow - 1);
-            break;
-        case VirtualKey::Down:
-            bar->setValue(topRow + 1);
-            break;
-        case VirtualKey::Left:
-            setLeftColumn(leftColumn - 1);
-            break;
-        case VirtualKey::Right:
-            setLeftColumn(leftColumn + 1);
-            break;
-        case VirtualKey::Home:
-            setLeftColumn(0);
-            break;
-        default:
-            break;
-        }
-    }
-
-    void setLeftColumn(int column)
-    {
-        column = std::clamp(column, 0, maxLeftColumn());
-        if (column != leftColumn) {
-            leftColumn = column;
-            q->viewport()->update();
-        }
+        if (!view.scrollbackKey(key))
+            return;
+        q->verticalScrollBar()->setValue(view.topRow());
+        q->viewport()->update();
     }
 
     void sendTyped(const QKeyEvent& event)
@@ -405,17 +328,8 @@ struct TApdTerminal::Impl
             for (const char c : bytes)
                 port->PutChar(c);
         } catch (const std::exception& error) {
-            ErrorBox::showException(error);
+            reportError(errorSink, error);
         }
-    }
-
-    // The pane's size cut down to whole cells, at most a page of 25 rows of 80
-    // columns; the scroll bar of scrollback mode comes on top.
-    QSize wholeCells(QSize size) const
-    {
-        const int rows = std::clamp(size.height() / cellHeight, 1, PageHeight);
-        const int columns = std::clamp(size.width() / cellWidth, 1, CellBuffer::Columns);
-        return QSize(columns * cellWidth, rows * cellHeight);
     }
 };
 
@@ -479,12 +393,12 @@ void TApdTerminal::SetKeepWhileScrolling(bool keep)
 
 bool TApdTerminal::Scrollback() const
 {
-    return d->scrollback;
+    return d->view.scrollback();
 }
 
 void TApdTerminal::SetScrollback(bool scrollback)
 {
-    if (scrollback == d->scrollback)
+    if (scrollback == d->view.scrollback())
         return;
     if (scrollback)
         d->startScrollback();
@@ -496,14 +410,7 @@ void TApdTerminal::ClearAll()
 {
     d->buffer.clearAll(d->font.color.rgba());
     d->buffer.takeChanges();
-    d->topRow = 0;
-    d->leftColumn = 0;
-    // Scrollback mode, if on, ends at the top left of the empty pane, not at
-    // a cursor position in rows that are gone.
-    d->saved.topRow = 0;
-    d->saved.leftColumn = 0;
-    d->saved.cursorRow = 0;
-    d->saved.cursorColumn = 0;
+    d->view.clear();
     d->updateScrollBar();
     viewport()->update();
     TerminalAccessible::notifyCursor(this);
@@ -523,15 +430,15 @@ void TApdTerminal::SetFont(const TerminalFont& font)
     d->glyphs = {};
     d->buffer.setTextColor(taken.color.rgba());
     d->takeMetrics();
-    if (d->scrollback) {
-        d->saved.size = d->wholeCells(d->saved.size);
+    if (d->view.scrollback()) {
+        d->savedSize = d->view.wholeCells(d->savedSize);
         const int bar = verticalScrollBar()->sizeHint().width();
-        const QSize cells = d->wholeCells(size() - QSize(bar, 0));
+        const QSize cells = d->view.wholeCells(size() - QSize(bar, 0));
         resize(cells + QSize(bar, 0));
     } else {
-        resize(d->wholeCells(size()));
+        resize(d->view.wholeCells(size()));
     }
-    d->fitView();
+    d->view.fit();
     d->updateScrollBar();
     viewport()->update();
 }
@@ -541,6 +448,11 @@ void TApdTerminal::SetOnKeyDown(KeyDownEvent handler)
     d->onKeyDown = std::move(handler);
 }
 
+void TApdTerminal::SetErrorSink(ErrorSink sink)
+{
+    d->errorSink = std::move(sink);
+}
+
 const CellBuffer& TApdTerminal::Buffer() const
 {
     return d->buffer;
@@ -548,38 +460,38 @@ const CellBuffer& TApdTerminal::Buffer() const
 
 QSize TApdTerminal::sizeHint() const
 {
-    return QSize(DisplayColumns * d->cellWidth, DisplayRows * d->cellHeight);
+    const QSize cell = d->view.cellSize();
+    return QSize(DisplayColumns * cell.width(), DisplayRows * cell.height());
 }
 
 int TApdTerminal::TopRow() const
 {
-    return d->topRow;
+    return d->view.topRow();
 }
 
 int TApdTerminal::LeftColumn() const
 {
-    return d->leftColumn;
+    return d->view.leftColumn();
 }
 
 int TApdTerminal::ShownRows() const
 {
-    return d->shownRows();
+    return d->view.shownRows();
 }
 
 int TApdTerminal::ShownColumns() const
 {
-    return d->shownColumns();
+    return d->view.shownColumns();
 }
 
 QSize TApdTerminal::CellSize() const
 {
-    return QSize(d->cellWidth, d->cellHeight);
+    return d->view.cellSize();
 }
 
 QRect TApdTerminal::CellRect(int row, int column) const
 {
-    return QRect((column - d->leftColumn) * d->cellWidth, (row - d->topRow) * d->cellHeight,
-                 d->cellWidth, d->cellHeight);
+    return d->view.cellRect(row, column);
 }
 
 void TApdTerminal::paintEvent(QPaintEvent* event)
@@ -590,11 +502,15 @@ void TApdTerminal::paintEvent(QPaintEvent* event)
     painter.setFont(d->font.font);
 
     const CellBuffer& buffer = d->buffer;
-    const int firstRow = std::max(0, d->topRow + area.top() / d->cellHeight);
-    const int lastRow = std::min(CellBuffer::Rows - 1, d->topRow + area.bottom() / d->cellHeight);
-    const int firstColumn = std::max(0, d->leftColumn + area.left() / d->cellWidth);
+    const int topRow = d->view.topRow();
+    const int leftColumn = d->view.leftColumn();
+    const int cellWidth = d->view.cellSize().width();
+    const int cellHeight = d->view.cellSize().height();
+    const int firstRow = std::max(0, topRow + area.top() / cellHeight);
+    const int lastRow = std::min(CellBuffer::Rows - 1, topRow + area.bottom() / cellHeight);
+    const int firstColumn = std::max(0, leftColumn + area.left() / cellWidth);
     const int lastColumn =
-        std::min(CellBuffer::Columns - 1, d->leftColumn + area.right() / d->cellWidth);
+        std::min(CellBuffer::Columns - 1, leftColumn + area.right() / cellWidth);
     // The glyphs of all cells go out in one run for each font and colour:
     // drawing a run costs much more than the glyphs in it.
     struct Batch
@@ -614,7 +530,7 @@ void TApdTerminal::paintEvent(QPaintEvent* event)
         return batches.back();
     };
     for (int row = firstRow; row <= lastRow; ++row) {
-        const int y = (row - d->topRow) * d->cellHeight + d->ascent;
+        const int y = (row - topRow) * cellHeight + d->ascent;
         for (int column = firstColumn; column <= lastColumn; ++column) {
             const std::uint8_t byte = buffer.byteAt(row, column);
             if (byte == ' ' || byte == 0)
@@ -622,7 +538,7 @@ void TApdTerminal::paintEvent(QPaintEvent* event)
             const std::uint32_t color = buffer.colorAt(row, column);
             // As drawText() would place it: the glyph's baseline on y.
             const Impl::Glyph& glyph = d->glyphOf(byte);
-            const QPointF origin((column - d->leftColumn) * d->cellWidth, y - glyph.ascent);
+            const QPointF origin((column - leftColumn) * cellWidth, y - glyph.ascent);
             for (const QGlyphRun& run : glyph.runs) {
                 Batch& batch = batchFor(run, color);
                 batch.indexes.append(run.glyphIndexes());
@@ -643,9 +559,9 @@ void TApdTerminal::paintEvent(QPaintEvent* event)
 
     // The caret: a bar under the cursor's cell, while the pane has the focus
     // and shows the cursor.
-    if (!d->scrollback && hasFocus()) {
+    if (!d->view.scrollback() && hasFocus()) {
         const QRect cell = CellRect(buffer.cursorRow(), buffer.cursorColumn());
-        const int thickness = std::max(2, d->cellHeight / 7);
+        const int thickness = std::max(2, cellHeight / 7);
         painter.fillRect(QRect(cell.left(), cell.bottom() - thickness + 1, cell.width(), thickness),
                          d->font.color);
     }
@@ -658,12 +574,12 @@ void TApdTerminal::keyPressEvent(QKeyEvent* event)
         try {
             d->onKeyDown(*this, key, event->modifiers());
         } catch (const std::exception& error) {
-            ErrorBox::showException(error);
+            reportError(d->errorSink, error);
             event->accept();
             return;
         }
     }
-    if (d->scrollback && key != 0)
+    if (d->view.scrollback() && key != 0)
         d->scrollbackKey(key);
     d->sendTyped(*event);
     event->accept();
@@ -671,16 +587,16 @@ void TApdTerminal::keyPressEvent(QKeyEvent* event)
 
 void TApdTerminal::scrollContentsBy(int, int)
 {
-    if (!d->scrollback)
+    if (!d->view.scrollback())
         return;
-    d->topRow = verticalScrollBar()->value();
+    d->view.setTopRow(verticalScrollBar()->value());
     viewport()->update();
 }
 
 void TApdTerminal::resizeEvent(QResizeEvent* event)
 {
     QAbstractScrollArea::resizeEvent(event);
-    d->fitView();
+    d->view.fit();
     d->updateScrollBar();
 }
 

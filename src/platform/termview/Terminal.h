@@ -5,6 +5,8 @@
 // scrollback mode in which it takes nothing from the port and lets the
 // operator move through the rows written so far.
 
+#include "ErrorSink.h"
+
 #include <QAbstractScrollArea>
 #include <QColor>
 #include <QFont>
@@ -28,7 +30,7 @@ class TApdTerminal : public QAbstractScrollArea
 public:
     // Runs before the pane's own handling of a key. key is the virtual key
     // code (33 Page Up, 35 End, 38 Up, 27 Esc...). When the handler throws,
-    // the error goes to the error box and the key goes no further.
+    // the error goes to the error sink and the key goes no further.
     using KeyDownEvent =
         std::function<void(TApdTerminal& sender, std::uint16_t& key, Qt::KeyboardModifiers shift)>;
 
@@ -61,6 +63,9 @@ public:
     void SetFont(const TerminalFont& font);
 
     void SetOnKeyDown(KeyDownEvent handler);
+    // Where a failing key handler's error, or a typed character the port
+    // refused, goes: the owner's error box, say.
+    void SetErrorSink(ErrorSink sink);
 
     // The cell buffer, for reading what the pane holds.
     const CellBuffer& Buffer() const;

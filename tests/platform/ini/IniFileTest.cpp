@@ -1,4 +1,6 @@
 #include "IniFile.h"
+#include "IniWriteError.h"
+#include "TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -15,32 +17,6 @@
 #include <string>
 
 namespace {
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return "<unreadable>";
-    return f.readAll();
-}
-
-void putFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(f.write(bytes), bytes.size());
-}
-
-// The message of the error a write throws, or nothing when it does not throw.
-template <typename Write> std::optional<std::string> writeError(Write write)
-{
-    try {
-        write();
-    } catch (const EIniFileError& e) {
-        return std::string(e.what());
-    }
-    return std::nullopt;
-}
 
 class IniFileTest : public ::testing::Test
 {

@@ -3,11 +3,11 @@
 // going away. A failing fake device shows refused writes.
 #include "ComPort.h"
 #include "ApdErrors.h"
-#include "BoxRecorder.h"
 #include "ComPortNames.h"
+#include "DeviceFactory.h"
 #include "FakeDevice.h"
 #include "Pty.h"
-#include "QtSerialDevice.h"
+#include "TtyDevice.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <functional>
 #include <string>
 #include <vector>
@@ -44,6 +45,7 @@ protected:
         ASSERT_TRUE(pty.isValid());
         ComPortNames::setMappings({{1, pty.slavePath()}, {2, "/dev/t16-no-such-device"}});
         port.SetComNumber(1);
+        port.SetErrorSink([this](const std::exception& error) { errors.push_back(error.what()); });
         port.SetOnTriggerAvail([this](TApdComPort& cp, std::uint16_t count) {
             for (int i = 0; i < count; ++i)
                 lineBuffer.append(cp.GetChar());
@@ -59,7 +61,7 @@ protected:
         ComPortNames::setMappings({});
     }
 
-    BoxRecorder boxes;
+    std::vector<std::string> errors; // what reached the error sink
     Pty pty;
     TApdComPort port;
     QByteArray lineBuffer;
@@ -325,7 +327,7 @@ TEST_F(PtyPort, farEndGoingAwayClosesThePortOnceAndDeliversWhatCameBefore)
     pty.closeMaster();
     QTRY_COMPARE(lost.size(), std::size_t(1));
     EXPECT_FALSE(port.Open());
-    EXPECT_FALSE(lost[0].isEmpty()); // the system's word for what happened
+    EXPECT_EQ(lost[0], QString("the device hung up"));
 
     // Nothing more comes: no second report, no events, no error box.
     const QByteArray bufferAfterLoss = lineBuffer;
@@ -333,8 +335,69 @@ TEST_F(PtyPort, farEndGoingAwayClosesThePortOnceAndDeliversWhatCameBefore)
     EXPECT_EQ(lost.size(), 1u);
     EXPECT_EQ(lines.size(), 1u);
     EXPECT_EQ(lineBuffer, bufferAfterLoss);
-    EXPECT_TRUE(boxes.boxes.empty());
+    EXPECT_TRUE(errors.empty());
     EXPECT_THROW(port.PutChar('x'), ESerialIO);
+}
+
+// The reason given for a loss says what happened to the device, not what
+// the last call on it happened to report.
+// A transport plugs in as a kind of device for the paths it serves: a port
+// opens that kind for such a path and the terminal device for every other.
+TEST_F(PtyPort, aRegisteredKindOfDeviceServesItsPaths)
+{
+    FakeDevice* made = nullptr;
+    DeviceFactory::registerKind("test:", [&made] {
+        auto device = std::make_unique<FakeDevice>();
+        made = device.get();
+        return device;
+    });
+    ComPortNames::setMappings({{1, "test:node"}, {2, pty.slavePath()}, {3, "TEST:node"}});
+    port.AddDataTrigger("\r", true);
+    port.SetOpen(true);
+    ASSERT_NE(made, nullptr);
+    EXPECT_TRUE(made->isOpen());
+    made->receive("DX de Q1ABC: 14025.0 Q2XYZ\r");
+    QTRY_COMPARE(lines.size(), std::size_t(1));
+    EXPECT_EQ(lines[0], QByteArray("DX de Q1ABC: 14025.0 Q2XYZ"));
+    port.PutChar('k');
+    EXPECT_EQ(made->written, QByteArray("k"));
+
+    // The next open of another path goes to the pty again.
+    port.SetOpen(false);
+    port.SetComNumber(2);
+    port.SetOpen(true);
+    port.PutChar('x');
+    EXPECT_EQ(pty.receive(5000, 1), QByteArray("x"));
+
+    // The prefix is matched without regard to case.
+    port.SetOpen(false);
+    port.SetComNumber(3);
+    made = nullptr;
+    port.SetOpen(true);
+    ASSERT_NE(made, nullptr);
+    EXPECT_TRUE(made->isOpen());
+    DeviceFactory::registerKind("test:", {});
+}
+
+TEST(DeviceLoss, theReasonSaysWhatHappenedToTheDevice)
+{
+    struct Case
+    {
+        DeviceAtLoss device;
+        const char* reason;
+    } cases[] = {
+        {{false, false, EIO}, "the device was removed"},
+        {{false, false, 0}, "the device was removed"},
+        {{false, false, ENODEV}, "the device was removed"},
+        {{false, true, EIO}, "the device hung up"},
+        {{false, true, 0}, "the device hung up"},
+        {{true, false, EIO}, "the device hung up"},
+        {{true, true, 0}, "the device hung up"},
+        {{false, true, EBADF}, "Bad file descriptor"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(deviceLossReason(c.device), QString(c.reason))
+            << c.device.pseudoTerminal << c.device.nodeRemains << c.device.error;
 }
 
 // A held device leaves what arrives with the system, says nothing, and takes
@@ -349,7 +412,7 @@ protected:
     }
 
     Pty pty;
-    QtSerialDevice device;
+    TtyDevice device;
 };
 
 TEST_F(HeldDevice, keepsBytesWithTheSystemUntilReleased)
@@ -460,7 +523,7 @@ TEST_F(PtyPort, handlerRunningANestedEventLoopLosesNothingAndKeepsOrder)
     EXPECT_EQ(lines, (std::vector<QByteArray>{"line one", "\rline two", "\rline three"}));
 }
 
-TEST_F(PtyPort, exceptionInAHandlerGoesToTheErrorBoxAndTheRestIsDelivered)
+TEST_F(PtyPort, exceptionInAHandlerGoesToTheErrorSinkAndTheRestIsDelivered)
 {
     port.AddDataTrigger("\r", true);
     port.SetOnTriggerData([&](TApdComPort&, std::uint16_t) {
@@ -472,9 +535,7 @@ TEST_F(PtyPort, exceptionInAHandlerGoesToTheErrorBoxAndTheRestIsDelivered)
     port.SetOpen(true);
     pty.send("one\rtwo\rthree\r");
     QTRY_COMPARE(lines.size(), std::size_t(3));
-    ASSERT_EQ(boxes.boxes.size(), 1u);
-    EXPECT_EQ(boxes.boxes[0].caption, QString("Tarvik 16"));
-    EXPECT_EQ(boxes.boxes[0].text, QString("Unable to insert a line."));
+    EXPECT_EQ(errors, (std::vector<std::string>{"Unable to insert a line"}));
     EXPECT_EQ(lines[2], QByteArray("\rthree"));
 }
 

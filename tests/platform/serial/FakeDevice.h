@@ -1,9 +1,11 @@
 #pragma once
 // A serial device for what a pseudo-terminal cannot show: one that refuses
-// writes, or whose output buffer stays full.
+// writes, or whose output buffer stays full, and one whose hold and waiting
+// bytes a test sets and watches.
 #include "SerialDevice.h"
 
 #include <utility>
+#include <vector>
 
 class FakeDevice : public SerialDevice
 {
@@ -11,13 +13,18 @@ public:
     bool refuseWrites = false;
     qint64 waiting = 0; // bytes "still waiting to be sent"
     QByteArray written;
-    QByteArray incoming;
+    QByteArray incoming;   // taken in, for readAll()
+    QByteArray withSystem; // arrived and not taken in yet (bytesWaiting())
+    bool held = false;
+    std::vector<bool> holds; // every setHold() call, in order
 
     void open(const QString&, const PortSettings&) override { m_open = true; }
     void close() override
     {
         m_open = false;
+        held = false;
         incoming.clear();
+        withSystem.clear();
     }
     bool isOpen() const override { return m_open; }
     QByteArray readAll() override { return std::exchange(incoming, {}); }
@@ -30,10 +37,24 @@ public:
         return true;
     }
     qint64 bytesToWrite() const override { return waiting; }
+    qint64 bytesWaiting() const override { return withSystem.size(); }
+    void setHold(bool hold) override
+    {
+        holds.push_back(hold);
+        held = hold;
+        if (!hold)
+            fetchWaiting();
+    }
+    void fetchWaiting() override { incoming.append(std::exchange(withSystem, {})); }
 
-    // The device receives bytes.
+    // The device receives bytes: taken in and announced, or, while held,
+    // left with the system.
     void receive(const QByteArray& bytes)
     {
+        if (held) {
+            withSystem.append(bytes);
+            return;
+        }
         incoming.append(bytes);
         emit readyRead();
     }

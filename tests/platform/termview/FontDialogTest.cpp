@@ -1,5 +1,6 @@
 // The font dialog of the terminal pane: font and colour in, font and colour out.
 #include "FontDialog.h"
+#include "TestHook.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -56,15 +57,18 @@ TEST(FontDialog, responderAnswersInPlaceOfTheOperator)
 {
     TFontDialog dialog(nullptr);
     int asked = 0;
-    TFontDialog::setResponder([&](TFontDialog& d) {
-        ++asked;
-        EXPECT_EQ(&d, &dialog);
-        return true;
-    });
-    EXPECT_TRUE(dialog.Execute());
-    TFontDialog::setResponder([&](TFontDialog&) { return false; });
-    EXPECT_FALSE(dialog.Execute());
-    TFontDialog::setResponder({});
+    {
+        const TestHook accept(&TFontDialog::SetTestHook, [&](TFontDialog& d) {
+            ++asked;
+            EXPECT_EQ(&d, &dialog);
+            return true;
+        });
+        EXPECT_TRUE(dialog.Execute());
+    }
+    {
+        const TestHook refuse(&TFontDialog::SetTestHook, [&](TFontDialog&) { return false; });
+        EXPECT_FALSE(dialog.Execute());
+    }
     EXPECT_EQ(asked, 1);
     EXPECT_FALSE(dialog.isVisible());
 }

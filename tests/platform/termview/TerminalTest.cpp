@@ -2,6 +2,7 @@
 // of received bytes, what it sends of typed keys, scrollback mode, its font.
 #include "Terminal.h"
 #include "BoxRecorder.h"
+#include "ErrorBox.h"
 #include "CellBuffer.h"
 #include "ComPort.h"
 #include "ComPortNames.h"
@@ -388,6 +389,7 @@ TEST_F(TerminalOnPty, keyDownHandlerGetsVirtualKeyCodes)
 TEST_F(TerminalOnPty, failingKeyDownHandlerStopsTheKey)
 {
     BoxRecorder boxes;
+    terminal.SetErrorSink(ErrorBox::showException);
     receiveLines(0, 29);
     terminal.SetScrollback(true);
     terminal.SetOnKeyDown([](TApdTerminal&, std::uint16_t&, Qt::KeyboardModifiers) {

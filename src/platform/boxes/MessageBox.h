@@ -25,6 +25,6 @@ void serialPortError(QWidget* parent, const QString& text);
 
 // While a responder is installed, boxes are handed to it and not shown.
 using Responder = std::function<void(const ShownBox&)>;
-void setResponder(Responder responder);
+void SetTestHook(Responder responder);
 
 } // namespace MessageBox

@@ -1,5 +1,6 @@
 #include "ErrorBox.h"
 
+#include "ErrorSink.h"
 #include "MessageBox.h"
 
 namespace ErrorBox {
@@ -17,13 +18,7 @@ void showException(const std::exception& error)
 
 void guarded(const std::function<void()>& handler)
 {
-    try {
-        handler();
-    } catch (const std::exception& error) {
-        showException(error);
-    } catch (...) {
-        showError(QStringLiteral("Unknown error"));
-    }
+    runGuarded(showException, handler);
 }
 
 } // namespace ErrorBox

@@ -27,7 +27,7 @@ void serialPortError(QWidget* parent, const QString& text)
     show(parent, QMessageBox::Critical, QStringLiteral("Serial Port Error"), text);
 }
 
-void setResponder(Responder r)
+void SetTestHook(Responder r)
 {
     responder() = std::move(r);
 }

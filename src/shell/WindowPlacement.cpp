@@ -1,0 +1,76 @@
+#include "WindowPlacement.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <algorithm>
+#include <limits>
+
+namespace WindowPlacement {
+
+namespace {
+
+// How far a rectangle is from a screen: 0 when they overlap.
+long long distance(const QRect& window, const QRect& screen)
+{
+    auto gap = [](int low, int high, int otherLow, int otherHigh) -> long long {
+        if (high < otherLow)
+            return static_cast<long long>(otherLow) - high;
+        if (otherHigh < low)
+            return static_cast<long long>(low) - otherHigh;
+        return 0;
+    };
+    const long long dx = gap(window.left(), window.right(), screen.left(), screen.right());
+    const long long dy = gap(window.top(), window.bottom(), screen.top(), screen.bottom());
+    return dx * dx + dy * dy;
+}
+
+// Moves one side as little as brings [position, position + length) into
+// [low, low + room).
+int into(int position, int length, int low, int room)
+{
+    if (length >= room)
+        return low;
+    return std::clamp(position, low, low + room - length);
+}
+
+} // namespace
+
+QRect onScreens(const QRect& wanted, const QList<QRect>& screens)
+{
+    if (screens.isEmpty())
+        return wanted;
+    QRect all;
+    for (const QRect& screen : screens)
+        all = all.united(screen);
+    QRect placed(wanted.topLeft(), QSize(std::min(wanted.width(), all.width()),
+                                         std::min(wanted.height(), all.height())));
+
+    // Whether it is on a screen is judged with at least one pixel each way.
+    const QRect footprint(placed.topLeft(),
+                          QSize(std::max(placed.width(), 1), std::max(placed.height(), 1)));
+    const QRect* nearest = nullptr;
+    long long nearestDistance = std::numeric_limits<long long>::max();
+    for (const QRect& screen : screens) {
+        const long long d = distance(footprint, screen);
+        if (d == 0)
+            return placed;
+        if (d < nearestDistance) {
+            nearestDistance = d;
+            nearest = &screen;
+        }
+    }
+    placed.moveTo(into(placed.left(), footprint.width(), nearest->left(), nearest->width()),
+                  into(placed.top(), footprint.height(), nearest->top(), nearest->height()));
+    return placed;
+}
+
+QList<QRect> availableScreens()
+{
+    QList<QRect> areas;
+    for (const QScreen* screen : QGuiApplication::screens())
+        areas.append(screen->availableGeometry());
+    return areas;
+}
+
+} // namespace WindowPlacement

@@ -1,0 +1,407 @@
+// How a write puts the new settings file in place: never half a file, never
+// over a FIFO or a device, links and modes kept, leftovers of killed writes
+// removed.
+#include "IniFile.h"
+#include "IniWriteError.h"
+#include "SmallFileSystem.h"
+#include "TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cerrno>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace {
+
+const char* const failure = "Unable to write to Tarvik16.ini";
+
+QStringList folderEntries(const QString& path)
+{
+    return QDir(path).entryList(
+        QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+mode_t modeOf(const QString& path)
+{
+    struct stat st
+    {
+    };
+    ::lstat(QFile::encodeName(path).constData(), &st);
+    return st.st_mode;
+}
+
+// A settings file of the operator's own: comments, an extra section and the
+// program's entries, some six kilobytes of it.
+QByteArray operatorsFile()
+{
+    QByteArray bytes = "; Tarvik 16 at the club station\n[Communications]\nBaud=1200\nPort=2\n";
+    for (int i = 0; i < 60; ++i)
+        bytes += "; log line " + QByteArray::number(i) + ": " + QByteArray(80, '-') + '\n';
+    bytes += "[Screen]\nHeight=400\nWidth=600\n\n[User Options]\nUser Trigger String=DL1ABC\n";
+    return bytes;
+}
+
+class IniFileReplaceTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+    QString path() const { return dir.filePath("Tarvik16.ini"); }
+
+    QTemporaryDir dir;
+};
+
+// System calls that fail at a chosen step; the others go to the system.
+class FailingCalls : public IniFileCalls
+{
+public:
+    // write: lets `writeLimit` bytes through in all, in pieces of at most
+    // `piece`, then fails with `writeError` (0: never fails).
+    std::size_t writeLimit = std::size_t(-1);
+    std::size_t piece = std::size_t(-1);
+    int writeErrno = 0;
+    int fsyncErrno = 0;
+    int renameErrno = 0;
+
+    ssize_t write(int fd, const char* data, std::size_t size) override
+    {
+        if (writeErrno && m_written >= writeLimit) {
+            errno = writeErrno;
+            return -1;
+        }
+        std::size_t n = std::min(size, piece);
+        if (writeErrno)
+            n = std::min(n, writeLimit - m_written);
+        const ssize_t done = IniFileCalls::write(fd, data, n);
+        if (done > 0)
+            m_written += std::size_t(done);
+        return done;
+    }
+    int fsync(int fd) override
+    {
+        if (fsyncErrno) {
+            errno = fsyncErrno;
+            return -1;
+        }
+        return IniFileCalls::fsync(fd);
+    }
+    int rename(const char* from, const char* to) override
+    {
+        if (renameErrno) {
+            errno = renameErrno;
+            return -1;
+        }
+        return IniFileCalls::rename(from, to);
+    }
+
+private:
+    std::size_t m_written = 0;
+};
+
+struct FailingStep
+{
+    const char* name;
+    std::function<void(FailingCalls&)> arrange;
+};
+
+std::ostream& operator<<(std::ostream& os, const FailingStep& step)
+{
+    return os << step.name;
+}
+
+class FailedReplaceTest : public IniFileReplaceTest,
+                          public ::testing::WithParamInterface<FailingStep>
+{
+};
+
+const FailingStep failingSteps[] = {
+    {"diskFullAtTheFirstByte",
+     [](FailingCalls& c) {
+         c.writeLimit = 0;
+         c.writeErrno = ENOSPC;
+     }},
+    {"diskFullHalfWay",
+     [](FailingCalls& c) {
+         c.writeLimit = 3000;
+         c.writeErrno = ENOSPC;
+     }},
+    {"diskFullAfterShortWrites",
+     [](FailingCalls& c) {
+         c.piece = 7;
+         c.writeLimit = 5000;
+         c.writeErrno = ENOSPC;
+     }},
+    {"quotaAtTheLastByte",
+     [](FailingCalls& c) {
+         c.writeLimit = std::size_t(operatorsFile().size()) - 1;
+         c.writeErrno = EDQUOT;
+     }},
+    {"flushToDiskFails", [](FailingCalls& c) { c.fsyncErrno = EIO; }},
+    {"renameFails", [](FailingCalls& c) { c.renameErrno = EXDEV; }},
+};
+
+TEST_P(FailedReplaceTest, leavesTheOldFileByteForByteAndNothingBeside)
+{
+    putFile(path(), operatorsFile());
+    FailingCalls calls;
+    GetParam().arrange(calls);
+    TIniFile f(path(), "Tarvik16.ini", &calls);
+
+    EXPECT_EQ(writeError([&] { f.WriteInteger("Communications", "Baud", 9600); }), failure);
+    EXPECT_EQ(fileBytes(path()), operatorsFile());
+    EXPECT_EQ(folderEntries(dir.path()), QStringList{"Tarvik16.ini"});
+
+    // With the system's own calls the same write goes through.
+    TIniFile(path(), "Tarvik16.ini").WriteInteger("Communications", "Baud", 9600);
+    EXPECT_EQ(fileBytes(path()), QByteArray(operatorsFile()).replace("Baud=1200", "Baud=9600"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, FailedReplaceTest, ::testing::ValuesIn(failingSteps),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(IniFileReplaceTest, shortWritesAreCarriedOnToTheEnd)
+{
+    putFile(path(), operatorsFile());
+    FailingCalls calls;
+    calls.piece = 5;
+    TIniFile(path(), "Tarvik16.ini", &calls)
+        .WriteString("User Options", "User Trigger String", "X");
+    EXPECT_EQ(
+        fileBytes(path()),
+        QByteArray(operatorsFile()).replace("User Trigger String=DL1ABC", "User Trigger String=X"));
+}
+
+// A disk that is really full: a few kilobytes of tmpfs with no byte left.
+TEST_F(IniFileReplaceTest, fullDiskLeavesTheOldFileByteForByte)
+{
+    SmallFileSystem disk(16);
+    if (!disk.isMounted())
+        GTEST_SKIP() << "no right to mount a small file system here";
+    const QString file = disk.filePath("Tarvik16.ini");
+    putFile(file, operatorsFile());
+    disk.fill();
+
+    TIniFile f(file, "Tarvik16.ini");
+    EXPECT_EQ(writeError([&] { f.WriteInteger("Communications", "Baud", 9600); }), failure);
+    EXPECT_EQ(fileBytes(file), operatorsFile());
+    EXPECT_EQ(folderEntries(disk.path()), (QStringList{"Tarvik16.ini", "filler"}));
+
+    disk.free();
+    f.WriteInteger("Communications", "Baud", 9600);
+    EXPECT_EQ(fileBytes(file), QByteArray(operatorsFile()).replace("Baud=1200", "Baud=9600"));
+}
+
+// Things that are not a regular file, each made by the test in its folder.
+struct SpecialFile
+{
+    const char* name;
+    // Makes it at the path; false when this machine does not let the test.
+    std::function<bool(const QString&)> make;
+};
+
+std::ostream& operator<<(std::ostream& os, const SpecialFile& special)
+{
+    return os << special.name;
+}
+
+bool makeFifo(const QString& path)
+{
+    return ::mkfifo(QFile::encodeName(path).constData(), 0644) == 0;
+}
+
+// A character device of the test's own, with the numbers of the null device.
+bool makeDeviceNode(const QString& path)
+{
+    return ::mknod(QFile::encodeName(path).constData(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+}
+
+bool makeSocket(const QString& path)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray name = QFile::encodeName(path);
+    if (fd < 0 || std::size_t(name.size()) >= sizeof address.sun_path)
+        return false;
+    std::copy(name.begin(), name.end(), address.sun_path);
+    const bool bound = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    ::close(fd);
+    return bound;
+}
+
+// A link at path to a thing that make() puts beside it under the name given.
+bool linkTo(const QString& path, const char* name, const std::function<bool(const QString&)>& make)
+{
+    const QString target = QFileInfo(path).absolutePath() + QLatin1Char('/') + QLatin1String(name);
+    return make(target) && QFile::link(target, path);
+}
+
+const SpecialFile specialFiles[] = {
+    {"fifo", makeFifo},
+    {"deviceNode", makeDeviceNode},
+    {"socket", makeSocket},
+    {"linkToFifo", [](const QString& p) { return linkTo(p, "fifo", makeFifo); }},
+    {"linkToDeviceNode", [](const QString& p) { return linkTo(p, "null", makeDeviceNode); }},
+    {"linkToLinkToFifo",
+     [](const QString& p) {
+         return linkTo(p, "middle", [](const QString& t) { return linkTo(t, "fifo", makeFifo); });
+     }},
+    {"linkLoop",
+     [](const QString& p) {
+         const QString other = QFileInfo(p).absolutePath() + QStringLiteral("/other");
+         return QFile::link(p, other) && QFile::link(other, p);
+     }},
+};
+
+class SpecialFileTest : public IniFileReplaceTest, public ::testing::WithParamInterface<SpecialFile>
+{
+};
+
+TEST_P(SpecialFileTest, isReadAsMissingAndNeverWritten)
+{
+    if (!GetParam().make(path()))
+        GTEST_SKIP() << "this machine does not let the test make a " << GetParam().name;
+    const QStringList entries = folderEntries(dir.path());
+    QMap<QString, QPair<mode_t, QString>> before;
+    for (const QString& name : entries)
+        before[name] = {modeOf(dir.filePath(name)), QFileInfo(dir.filePath(name)).symLinkTarget()};
+
+    TIniFile f(path(), "Tarvik16.ini");
+    // Reading neither blocks on a FIFO nor reads a device.
+    EXPECT_EQ(f.ReadInteger("Communications", "Baud", 9600), 9600);
+    EXPECT_EQ(writeError([&] { f.WriteInteger("Communications", "Baud", 1200); }), failure);
+
+    // Every entry is still what it was: no new file, no node replaced, every
+    // link still leads where it did.
+    EXPECT_EQ(folderEntries(dir.path()), entries);
+    for (const QString& name : entries) {
+        EXPECT_EQ(modeOf(dir.filePath(name)), before[name].first) << name.toStdString();
+        EXPECT_EQ(QFileInfo(dir.filePath(name)).symLinkTarget(), before[name].second)
+            << name.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SpecialFileTest, ::testing::ValuesIn(specialFiles),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(IniFileReplaceTest, linkToARegularFileKeepsTheLinkAndTheTargetsMode)
+{
+    ASSERT_TRUE(QDir(dir.path()).mkpath("kept"));
+    const QString target = dir.filePath("kept/station.ini");
+    putFile(target, operatorsFile());
+    ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0640), 0);
+    // A relative link, through a second one.
+    ASSERT_TRUE(QFile::link("kept/station.ini", dir.filePath("middle.ini")));
+    ASSERT_TRUE(QFile::link("middle.ini", path()));
+
+    TIniFile f(path(), "Tarvik16.ini");
+    f.WriteInteger("Communications", "Baud", 9600);
+    f.WriteInteger("Screen", "Top", -4);
+
+    EXPECT_TRUE(QFileInfo(path()).isSymLink());
+    EXPECT_TRUE(QFileInfo(dir.filePath("middle.ini")).isSymLink());
+    EXPECT_EQ(QFileInfo(path()).symLinkTarget(), dir.filePath("middle.ini"));
+    QByteArray expected = operatorsFile().replace("Baud=1200", "Baud=9600");
+    expected.replace("Width=600\n", "Width=600\nTop=-4\n");
+    EXPECT_EQ(fileBytes(target), expected);
+    EXPECT_EQ(modeOf(target) & 07777, mode_t(0640));
+    EXPECT_EQ(folderEntries(dir.filePath("kept")), QStringList{"station.ini"});
+    EXPECT_EQ(f.ReadInteger("Screen", "Top", 50), -4);
+}
+
+TEST_F(IniFileReplaceTest, linkToAMissingFileCreatesItAndKeepsTheLink)
+{
+    ASSERT_TRUE(QFile::link(dir.filePath("elsewhere.ini"), path()));
+    TIniFile(path(), "Tarvik16.ini").WriteInteger("Communications", "Baud", 9600);
+    EXPECT_TRUE(QFileInfo(path()).isSymLink());
+    EXPECT_EQ(fileBytes(dir.filePath("elsewhere.ini")), "[Communications]\nBaud=9600\n");
+}
+
+TEST_F(IniFileReplaceTest, modeOfTheFileIsKeptAndANewFileGetsTheUsualOne)
+{
+    putFile(path(), operatorsFile());
+    ASSERT_EQ(::chmod(QFile::encodeName(path()).constData(), 0600), 0);
+    TIniFile(path(), "Tarvik16.ini").WriteInteger("Communications", "Baud", 9600);
+    EXPECT_EQ(modeOf(path()) & 07777, mode_t(0600));
+
+    const mode_t oldMask = ::umask(022);
+    const QString fresh = dir.filePath("fresh.ini");
+    TIniFile(fresh, "fresh.ini").WriteInteger("Communications", "Baud", 9600);
+    ::umask(oldMask);
+    EXPECT_EQ(modeOf(fresh) & 07777, mode_t(0644));
+}
+
+// What a killed write leaves beside the settings file, and what only looks
+// like it.
+TEST_F(IniFileReplaceTest, nextWriteRemovesWhatKilledWritesLeftAndNothingElse)
+{
+    const QDateTime longAgo = QDateTime::currentDateTime().addSecs(-2 * 3600);
+    auto put = [&](const QString& name, const QDateTime& modified) {
+        putFile(dir.filePath(name), "[Communications]\nBaud=");
+        QFile file(dir.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(modified, QFileDevice::FileModificationTime));
+    };
+    putFile(path(), operatorsFile());
+    put("Tarvik16.ini.Ab12Cd", longAgo);
+    put("Tarvik16.ini.zzzzzz", longAgo);
+    put("Tarvik16.ini.000000", longAgo);
+    // Kept: a write that may still be going on, other names, other owners,
+    // things that are no regular files.
+    put("Tarvik16.ini.Fresh1", QDateTime::currentDateTime());
+    put("Tarvik16.ini.bak", longAgo);
+    put("Tarvik16.ini.Ab12C", longAgo);
+    put("Tarvik16.ini.Ab12Cde", longAgo);
+    put("Tarvik16.ini.Ab-2Cd", longAgo);
+    put("Other.ini.Ab12Cd", longAgo);
+    put("tarvik16.ini.Ab12Cd", longAgo);
+    put("someone", longAgo);
+    ASSERT_EQ(::chown(QFile::encodeName(dir.filePath("someone")).constData(), ::geteuid() + 1, -1),
+              0);
+    ASSERT_TRUE(QFile::rename(dir.filePath("someone"), dir.filePath("Tarvik16.ini.Other1")));
+    ASSERT_TRUE(QDir(dir.path()).mkdir("Tarvik16.ini.Folder"));
+    put("linked", longAgo);
+    ASSERT_TRUE(QFile::link(dir.filePath("linked"), dir.filePath("Tarvik16.ini.Link12")));
+
+    TIniFile(path(), "Tarvik16.ini").WriteInteger("Communications", "Baud", 9600);
+
+    EXPECT_EQ(folderEntries(dir.path()),
+              (QStringList{"Other.ini.Ab12Cd", "Tarvik16.ini", "Tarvik16.ini.Ab-2Cd",
+                           "Tarvik16.ini.Ab12C", "Tarvik16.ini.Ab12Cde", "Tarvik16.ini.Folder",
+                           "Tarvik16.ini.Fresh1", "Tarvik16.ini.Link12", "Tarvik16.ini.Other1",
+                           "Tarvik16.ini.bak", "linked", "tarvik16.ini.Ab12Cd"}));
+    EXPECT_EQ(fileBytes(dir.filePath("linked")), "[Communications]\nBaud=");
+}
+
+TEST_F(IniFileReplaceTest, leftoversAreLookedForBesideTheLinkedFile)
+{
+    ASSERT_TRUE(QDir(dir.path()).mkpath("kept"));
+    putFile(dir.filePath("kept/station.ini"), operatorsFile());
+    ASSERT_TRUE(QFile::link(dir.filePath("kept/station.ini"), path()));
+    putFile(dir.filePath("kept/station.ini.Ab12Cd"), "half");
+    QFile leftover(dir.filePath("kept/station.ini.Ab12Cd"));
+    ASSERT_TRUE(leftover.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(leftover.setFileTime(QDateTime::currentDateTime().addDays(-1),
+                                     QFileDevice::FileModificationTime));
+    leftover.close();
+
+    TIniFile(path(), "Tarvik16.ini").WriteInteger("Communications", "Baud", 9600);
+    EXPECT_EQ(folderEntries(dir.filePath("kept")), QStringList{"station.ini"});
+}
+
+} // namespace

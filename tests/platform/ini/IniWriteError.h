@@ -1,0 +1,16 @@
+#pragma once
+#include "IniFile.h"
+
+#include <optional>
+#include <string>
+
+// The message of the error a write throws, or nothing when it does not throw.
+template <typename Write> std::optional<std::string> writeError(Write write)
+{
+    try {
+        write();
+    } catch (const EIniFileError& e) {
+        return std::string(e.what());
+    }
+    return std::nullopt;
+}

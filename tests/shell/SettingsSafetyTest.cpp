@@ -1,0 +1,145 @@
+// The close-time save when the disk is full or the settings path is not a
+// regular file, and a start from absurd window sizes.
+#include "MainWindowFixture.h"
+
+#include "ComPort.h"
+#include "SmallFileSystem.h"
+#include "TestFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTest>
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
+namespace {
+
+// The operator's file: the program's entries, comments and a section of
+// another program's, some six kilobytes.
+QByteArray operatorsFile()
+{
+    QByteArray bytes = "[Communications]\nBaud=1200\nPort=3\nParity=2\n";
+    for (int i = 0; i < 60; ++i)
+        bytes += "; QSL card sent to station " + QByteArray::number(i) + QByteArray(70, '.') + '\n';
+    bytes += "[Screen]\nHeight=500\nWidth=700\nTop=40\nLeft=30\n\n[Logbook]\nPath=/home/op/log\n"
+             "\n[User Options]\nUser Trigger String=DL1ABC de\n";
+    return bytes;
+}
+
+using SettingsSafety = MainWindowTest;
+
+TEST_F(SettingsSafety, fullDiskAtExitKeepsTheOldFileAndShowsTheErrorBox)
+{
+    SmallFileSystem disk(16);
+    if (!disk.isMounted())
+        GTEST_SKIP() << "no right to mount a small file system here";
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(disk.path()));
+    const QString file = disk.filePath(QStringLiteral("Tarvik16.ini"));
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(operatorsFile());
+    }
+    TTarvik16main& w = start();
+    w.show();
+    w.resize(650, 450);
+    disk.fill();
+
+    w.Exit1->trigger();
+    EXPECT_TRUE(w.isVisible());
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].caption, "Tarvik 16");
+    EXPECT_EQ(boxes.boxes[0].text, "Unable to write to Tarvik16.ini.");
+    EXPECT_EQ(fileBytes(file), operatorsFile());
+    EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              (QStringList{"Tarvik16.ini", "filler"}));
+
+    // Room again: the next close writes everything.
+    disk.free();
+    w.close();
+    EXPECT_FALSE(w.isVisible());
+    const QByteArray saved = fileBytes(file);
+    EXPECT_TRUE(saved.contains("Width=650\n")) << saved.toStdString();
+    EXPECT_TRUE(saved.contains("; QSL card sent to station 59"));
+    EXPECT_TRUE(saved.contains("[Logbook]\nPath=/home/op/log\n"));
+}
+
+TEST_F(SettingsSafety, settingsPathThatIsAFifoOrADeviceIsNeverReplaced)
+{
+    struct Case
+    {
+        const char* name;
+        mode_t type;
+        bool linked;
+    };
+    for (const Case& c :
+         {Case{"fifo", S_IFIFO, false}, Case{"device node", S_IFCHR, false},
+          Case{"link to a fifo", S_IFIFO, true}, Case{"link to a device node", S_IFCHR, true}}) {
+        SCOPED_TRACE(c.name);
+        const QString special =
+            c.linked ? configDir.filePath(QStringLiteral("sink")) : settingsPath();
+        QFile::remove(settingsPath());
+        QFile::remove(special);
+        ASSERT_EQ(::mknod(QFile::encodeName(special).constData(), c.type | 0666, makedev(1, 3)), 0);
+        if (c.linked) {
+            ASSERT_TRUE(QFile::link(special, settingsPath()));
+        }
+        boxes.boxes.clear();
+
+        TTarvik16main& w = start();
+        EXPECT_EQ(w.ApdComPort1->Baud(), 9600); // read as missing
+        w.show();
+        w.Exit1->trigger();
+        EXPECT_TRUE(w.isVisible());
+        ASSERT_EQ(boxes.boxes.size(), 1u);
+        EXPECT_EQ(boxes.boxes[0].text, "Unable to write to Tarvik16.ini.");
+        struct stat st
+        {
+        };
+        ASSERT_EQ(::stat(QFile::encodeName(settingsPath()).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & S_IFMT, c.type);
+        EXPECT_EQ(QFileInfo(settingsPath()).isSymLink(), c.linked);
+        window.reset();
+    }
+}
+
+TEST_F(SettingsSafety, largestWindowSizesAreKeptWithinTheScreen)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    writeSettings("[Screen]\nHeight=32767\nWidth=32767\nTop=32767\nLeft=32767\n");
+    TTarvik16main& w = start();
+    // Checked before the window is shown: shown at the size read, it would
+    // take gigabytes.
+    ASSERT_LE(w.width(), screen.width());
+    ASSERT_LE(w.height(), screen.height());
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    EXPECT_TRUE(w.frameGeometry().intersects(screen));
+    // What is painted is the size of the window, not of what the file said.
+    const QImage painted = w.grab().toImage();
+    EXPECT_LE(painted.width(), screen.width());
+    EXPECT_LE(painted.height(), screen.height());
+
+    const QRect placed(w.pos(), w.size());
+    w.close();
+    const QByteArray saved = settingsOnDisk();
+    for (const auto& [key, value] :
+         {std::pair{"Height", placed.height()}, std::pair{"Width", placed.width()},
+          std::pair{"Top", placed.top()}, std::pair{"Left", placed.left()}}) {
+        EXPECT_TRUE(saved.contains(QByteArray(key) + '=' + QByteArray::number(value) + '\n'))
+            << key << " in " << saved.toStdString();
+    }
+}
+
+TEST_F(SettingsSafety, windowPartlyOffTheScreenOpensWhereItWas)
+{
+    writeSettings("[Screen]\nHeight=300\nWidth=400\nTop=-40\nLeft=-120\n");
+    TTarvik16main& w = start();
+    EXPECT_EQ(QRect(w.pos(), w.size()), QRect(-120, -40, 400, 300));
+}
+
+} // namespace

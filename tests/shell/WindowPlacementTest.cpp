@@ -1,0 +1,75 @@
+#include "WindowPlacement.h"
+
+#include "QtPrinters.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+inline void PrintTo(const QRect& r, std::ostream* os)
+{
+    *os << r.x() << ',' << r.y() << ' ' << r.width() << 'x' << r.height();
+}
+
+namespace {
+
+const QRect laptop(0, 0, 1366, 740);
+// A second screen to the right of the first, taller, its top lower.
+const QRect sideScreen(1366, 100, 1920, 1050);
+
+struct PlacementCase
+{
+    const char* name;
+    QList<QRect> screens;
+    QRect wanted;
+    QRect placed;
+};
+
+std::ostream& operator<<(std::ostream& os, const PlacementCase& c)
+{
+    return os << c.name;
+}
+
+const PlacementCase placementCases[] = {
+    {"fitsAndStays", {laptop}, {50, 50, 750, 547}, {50, 50, 750, 547}},
+    {"partlyOffTheTopLeftStays", {laptop}, {-20, -5, 640, 480}, {-20, -5, 640, 480}},
+    {"partlyOffTheRightStays", {laptop}, {1300, 700, 640, 480}, {1300, 700, 640, 480}},
+    {"largestSizesAreCutToTheScreen", {laptop}, {50, 50, 32767, 32767}, {50, 50, 1366, 740}},
+    {"cutSizeKeepsAPositionThatIsOn", {laptop}, {-100, 600, 32767, 480}, {-100, 600, 1366, 480}},
+    {"whollyOffToTheRightComesBackToTheEdge", {laptop}, {32767, 50, 750, 547}, {616, 50, 750, 547}},
+    {"whollyOffAboveComesDownToTheTop", {laptop}, {50, -32768, 750, 547}, {50, 0, 750, 547}},
+    {"whollyOffBothWaysGoesIntoTheCorner", {laptop}, {-32768, 32767, 750, 547}, {0, 193, 750, 547}},
+    {"largestOfEverythingFillsTheScreen",
+     {laptop},
+     {32767, 32767, 32767, 32767},
+     {0, 0, 1366, 740}},
+    {"spansTwoScreensSideBySide",
+     {laptop, sideScreen},
+     {1000, 200, 1500, 500},
+     {1000, 200, 1500, 500}},
+    {"widthUpToBothScreens", {laptop, sideScreen}, {0, 0, 32767, 32767}, {0, 0, 3286, 1150}},
+    {"offTheSecondScreenGoesToIt",
+     {laptop, sideScreen},
+     {5000, 500, 750, 547},
+     {2536, 500, 750, 547}},
+    {"inTheGapBelowTheSmallerScreenGoesToTheNearest",
+     {laptop, sideScreen},
+     {100, 1000, 400, 100},
+     {100, 640, 400, 100}},
+    {"emptySizeIsKeptAndStillJudged", {laptop}, {40000 - 65536, 10, 0, 0}, {0, 10, 0, 0}},
+    {"noScreensKnownKeepsItAll", {}, {32767, 32767, 32767, 32767}, {32767, 32767, 32767, 32767}},
+};
+
+class WindowPlacementTest : public ::testing::TestWithParam<PlacementCase>
+{
+};
+
+TEST_P(WindowPlacementTest, keepsTheWindowWithinTheScreens)
+{
+    EXPECT_EQ(WindowPlacement::onScreens(GetParam().wanted, GetParam().screens), GetParam().placed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, WindowPlacementTest, ::testing::ValuesIn(placementCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace

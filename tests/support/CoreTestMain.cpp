@@ -1,0 +1,13 @@
+// main() of the test binaries of the models: no display and no widgets, a
+// QCoreApplication for the event loop.
+#include <QCoreApplication>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleMock(&argc, argv);
+    QCoreApplication app(argc, argv);
+    return RUN_ALL_TESTS();
+}
