@@ -5,6 +5,7 @@
 #include "ErrorBox.h"
 #include "FontDialog.h"
 #include "Kxmemo16.h"
+#include "NodeAddress.h"
 #include "Terminal.h"
 #include "Trvabout.h"
 
@@ -210,6 +211,12 @@ void TTarvik16main::UpdatePortLabels()
         label->adjustSize();
     };
     show(COMLabel, QStringLiteral("COM%1").arg(ApdComPort1->ComNumber()));
+    // The line settings do not apply to a network node.
+    if (NodeAddress::isNodePath(ApdComPort1->DevicePath())) {
+        for (QLabel* label : {BaudLabel, ParityLabel, DatabitsLabel, StopBitsLabel})
+            show(label, QStringLiteral("-"));
+        return;
+    }
     show(BaudLabel, QString::number(ApdComPort1->Baud()));
     const auto parity = static_cast<unsigned>(ApdComPort1->Parity());
     if (parity < std::size(parityLetters))

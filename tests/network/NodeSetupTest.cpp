@@ -67,6 +67,9 @@ TEST_F(NodeSetup, nodeAddedFromTheSettingsMenuIsUsedKeptAndFoundAfterARestart)
     EXPECT_EQ(w.ApdComPort1->ComNumber(), 3);
     EXPECT_EQ(w.ApdComPort1->TapiMode(), TTapiMode::tmOff); // chosen, as from the port list
     EXPECT_EQ(w.COMLabel->text(), "COM3");
+    // Speed, parity and bits do not apply to the node.
+    for (const QLabel* label : {w.BaudLabel, w.ParityLabel, w.DatabitsLabel, w.StopBitsLabel})
+        EXPECT_EQ(label->text(), "-") << label->accessibleName().toStdString();
     const QString address = QStringLiteral("telnet://127.0.0.1:%1").arg(node.port());
     EXPECT_EQ(w.ApdComPort1->DevicePath(), address);
 
@@ -92,6 +95,7 @@ TEST_F(NodeSetup, nodeAddedFromTheSettingsMenuIsUsedKeptAndFoundAfterARestart)
     TTarvik16main& again = start();
     EXPECT_EQ(again.ApdComPort1->ComNumber(), 3);
     EXPECT_EQ(again.ApdComPort1->DevicePath(), address);
+    EXPECT_EQ(again.BaudLabel->text(), "-");
     EXPECT_EQ(ComPortNames::devicePath(1), "/dev/ttyAMA0");
     const NodeLogin login = NodeProfiles::login(3);
     EXPECT_EQ(login.callsign, "Q1OPR");
