@@ -7,6 +7,7 @@
 #include "MessageBox.h"
 #include "SpotFeatures.h"
 #include "OpenErrorText.h"
+#include "NodeAddress.h"
 #include "Terminal.h"
 #include "Trvmain.h"
 
@@ -82,6 +83,11 @@ void TTarvik16main::ApdComPort1TriggerData(TApdComPort&, std::uint16_t)
 void TTarvik16main::ApdComPort1DeviceLost(TApdComPort& cp, const QString& reason)
 {
     StatusLabel->setText(QStringLiteral("Monitoring OFF"));
+    // A network node that could not be reached: its reason says host and port.
+    if (NodeAddress::isNodePath(cp.DevicePath())) {
+        MessageBox::serialPortError(this, reason);
+        return;
+    }
     const QString why = reason.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(reason);
     MessageBox::serialPortError(this,
                                 QStringLiteral("The serial device %1 (COM%2) was lost%3. "

@@ -1,6 +1,7 @@
 #include "AdTSel.h"
 
 #include "ComPortNames.h"
+#include "NodeAddress.h"
 #include "NumberText.h"
 
 #include <QCoreApplication>
@@ -61,6 +62,8 @@ ProbeResult TDeviceSelectionForm::probePort(std::uint16_t n)
     if (n == 0)
         return ProbeResult::Failed;
     const QString path = ComPortNames::devicePath(n);
+    if (NodeAddress::isNodePath(path))
+        return ProbeResult::Opened; // a network node is there to be chosen
     return probeOverride() ? probeOverride()(path) : probeDevice(path);
 }
 

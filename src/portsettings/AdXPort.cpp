@@ -5,6 +5,7 @@
 #include "ComPort.h"
 #include "ComPortNames.h"
 #include "ErrorBox.h"
+#include "NodeAddress.h"
 #include "NumberText.h"
 #include "RadioGroup.h"
 #include "StatusField.h"
@@ -351,6 +352,17 @@ void TComPortOptions::showSelectedDevice()
     if (!device.isEmpty() && m_unopenable.contains(text))
         device += QStringLiteral(" (") + UnopenableMark + QLatin1Char(')');
     DeviceLabel->setText(device);
+    // Speed, parity, bits and flow control mean nothing to a network node.
+    const bool node = NodeAddress::isNodePath(device);
+    DeviceLabel->setToolTip(node ? QStringLiteral("A network node: the line settings do not apply")
+                                 : QString());
+    for (QWidget* lineSettings : {static_cast<QWidget*>(Bauds), static_cast<QWidget*>(Paritys),
+                                  static_cast<QWidget*>(Databits), static_cast<QWidget*>(Stopbits),
+                                  static_cast<QWidget*>(FlowControlBox)}) {
+        lineSettings->setEnabled(!node);
+        lineSettings->setToolTip(node ? QStringLiteral("Does not apply to a network node")
+                                      : QString());
+    }
 }
 
 void TComPortOptions::SetTestHook(Runner r)

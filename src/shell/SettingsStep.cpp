@@ -5,6 +5,7 @@
 #include "GrowingLayout.h"
 #include "IniFile.h"
 #include "ListWindowsFont.h"
+#include "NodeProfiles.h"
 #include "NumberText.h"
 #include "SettingsLocation.h"
 #include "SpotFeatures.h"
@@ -25,7 +26,7 @@ TIniFile settingsFile()
 }
 
 // The section "Ports" says which device each COM number is; the program
-// reads it and never writes it.
+// reads it, and writes only the entries of network nodes (NodeProfiles).
 void loadPortMappings(const TIniFile& ini)
 {
     QMap<std::uint16_t, QString> mappings;
@@ -78,6 +79,7 @@ void TTarvik16main::LoadSettings()
     ListFonts->Load(ini);
     Spots->LoadSettings(ini);
     Speech->Load(ini);
+    NodeProfiles::load(ini);
 }
 
 void TTarvik16main::SaveSettings()
@@ -102,4 +104,5 @@ void TTarvik16main::SaveSettings()
     ListFonts->Save(ini);
     Spots->SaveSettings(ini);
     Speech->Save(ini);
+    NodeProfiles::save(ini);
 }

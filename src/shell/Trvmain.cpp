@@ -13,6 +13,7 @@
 #include "PaneCycle.h"
 #include "SpeechControl.h"
 #include "StatusRow.h"
+#include "NodeAddress.h"
 #include "Terminal.h"
 #include "Trvabout.h"
 
@@ -83,6 +84,7 @@ void TTarvik16main::buildForm()
     Exit1 = File1->addAction(QStringLiteral("E&xit"));
     Settings1 = MainMenu1->addMenu(QStringLiteral("&Settings"));
     Communications1 = Settings1->addAction(QStringLiteral("&Communications"));
+    NetworkNode1 = Settings1->addAction(QStringLiteral("&Network Node..."));
     Font1 = Settings1->addAction(QStringLiteral("&Font"));
     ListFont1 = Settings1->addAction(QStringLiteral("&List Windows Font"));
     GrowingLayout1 = Settings1->addAction(QStringLiteral("&Growing Layout"));
@@ -213,6 +215,8 @@ void TTarvik16main::bindHandlers()
             MessageBox::show(this, QMessageBox::Warning, title, text);
         },
         Qt::QueuedConnection);
+    bind(NetworkNode1, &TTarvik16main::NetworkNode1Click);
+    BindNodeStatus();
 
     ApdComPort1->SetOnTriggerAvail(
         [this](TApdComPort& cp, std::uint16_t count) { ApdComPort1TriggerAvail(cp, count); });
@@ -253,6 +257,12 @@ void TTarvik16main::UpdatePortLabels()
         label->adjustSize();
     };
     show(COMLabel, QStringLiteral("COM%1").arg(ApdComPort1->ComNumber()));
+    // The line settings do not apply to a network node.
+    if (NodeAddress::isNodePath(ApdComPort1->DevicePath())) {
+        for (QLabel* label : {BaudLabel, ParityLabel, DatabitsLabel, StopBitsLabel})
+            show(label, QStringLiteral("-"));
+        return;
+    }
     show(BaudLabel, QString::number(ApdComPort1->Baud()));
     const auto parity = static_cast<unsigned>(ApdComPort1->Parity());
     if (parity < std::size(parityLetters))

@@ -47,6 +47,7 @@ public:
     QMenu* Settings1 = nullptr;
     QAction* Communications1 = nullptr;
     QAction* Font1 = nullptr;
+    QAction* NetworkNode1 = nullptr;
     QAction* Monitor1 = nullptr;
     QMenu* Help1 = nullptr;
     QAction* About1 = nullptr;
@@ -102,6 +103,10 @@ public:
     void Font1Click();
     void GrowingLayout1Click();
     void ListFont1Click();
+    // Network nodes: the Settings menu's command, and the connection's
+    // reports (lost, reconnecting, back) shown in the status bar.
+    void NetworkNode1Click();
+    void BindNodeStatus();
     void ApdComPort1TriggerAvail(TApdComPort& cp, std::uint16_t count);
     void ApdComPort1TriggerData(TApdComPort& cp, std::uint16_t triggerHandle);
     void ApdTerminal1KeyDown(TApdTerminal& sender, std::uint16_t& key, Qt::KeyboardModifiers shift);

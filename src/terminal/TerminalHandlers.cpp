@@ -2,6 +2,7 @@
 // the pause and resume characters, Clear Terminal and the choice of font.
 #include "ComPort.h"
 #include "FontDialog.h"
+#include "NodeAddress.h"
 #include "Terminal.h"
 #include "Trvmain.h"
 #include "VirtualKeys.h"
@@ -15,6 +16,9 @@ namespace {
 // this order. A character the port does not take is an error.
 void sendModeCharacter(TApdComPort& port, bool inModeBeingLeft, char c)
 {
+    // A node on the network would take them for typed text.
+    if (NodeAddress::isNodePath(port.DevicePath()))
+        return;
     if (inModeBeingLeft && port.OutBuffFree() >= 1 && port.Open())
         port.PutChar(c);
 }
@@ -27,6 +31,9 @@ void TTarvik16main::ApdTerminal1KeyDown(TApdTerminal&, std::uint16_t& key, Qt::K
     case VirtualKey::Prior:
     case VirtualKey::Up:
         sendModeCharacter(*ApdComPort1, !ApdTerminal1->Scrollback(), ApdComPort1->XOffChar());
+        // A network node does not pause: the pane keeps what it sends.
+        if (!ApdTerminal1->Scrollback())
+            ApdTerminal1->SetKeepWhileScrolling(NodeAddress::isNodePath(ApdComPort1->DevicePath()));
         ApdTerminal1->SetScrollback(true);
         ScrollbackModeLabel->setText(QStringLiteral("Scrollback Mode"));
         break;

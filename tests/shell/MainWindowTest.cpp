@@ -78,13 +78,13 @@ TEST_F(MainWindowTest, menuTreeHasItsAcceleratorsAndNoShortcuts)
         EXPECT_TRUE(top->shortcut().isEmpty());
     }
     EXPECT_EQ(tree, (QStringList{"&File", "  &Clear Terminal", "  E&xit", "&Settings",
-                                 "  &Communications", "  &Font", "  &List Windows Font",
+                                 "  &Communications", "  &Network Node...", "  &Font", "  &List Windows Font",
                                  "  &Growing Layout", "  ", "  &Speak", "  Speak &Announcements and Talk",
                                  "  &Quiet in Scrollback Mode", "&Monitor", "S&pots", "  Go to the &DX Window", "  ",
                                  "  Band and Mode &Filter...", "  &Alerts...", "  &Radio and Country...",
                                  "  Spot &Log", "&Help", "  &About"}));
-    for (QAction* item : {w.ClearTerminal1, w.Exit1, w.Communications1, w.Font1, w.ListFont1,
-                          w.GrowingLayout1, w.About1})
+    for (QAction* item : {w.ClearTerminal1, w.Exit1, w.Communications1, w.Font1, w.NetworkNode1,
+                          w.ListFont1, w.GrowingLayout1, w.About1})
         EXPECT_TRUE(item->shortcut().isEmpty());
 }
 

@@ -3,6 +3,9 @@
 //
 //   nodesim [--session FILE] [--baud N | --fast] [--loop] [--echo-log FILE]
 //           [--hangup-at-end]
+//   nodesim --listen PORT [--plain-tcp] [--call CALL] [--no-login]
+//           [--drop-after N] [--session FILE] [--baud N | --fast] [--loop]
+//           [--echo-log FILE]
 //
 // It opens a pseudo-terminal pair and prints the path of its slave side as the
 // first line on stdout; map a port to it in the "Ports" section of the
@@ -20,11 +23,19 @@
 // sh/wwv, help, bye) from what it has sent, and with --loop every pass after
 // the first brings fresh spots (new calls and frequencies).
 //
+// With --listen it is a node on the network instead (TcpNode.h): it listens
+// on 127.0.0.1 at PORT (0: a port the system chooses) and prints
+// "127.0.0.1:PORT" as the first line on stdout; connect the program to
+// telnet://127.0.0.1:PORT. It asks for a call (only CALL is let in when
+// given; --no-login skips the question), speaks telnet unless --plain-tcp,
+// and with --drop-after N closes the connection after every N lines.
+//
 // The session file format is described in NodeSession.h: one item a line,
 // '#' comments, "@pause MS", and sent lines written with escapes such as
 // \r, \n and \xHH.
 
 #include "NodeSession.h"
+#include "TcpNode.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -32,6 +43,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -112,6 +124,13 @@ int main(int argc, char** argv)
     const QCommandLineOption logOption("echo-log", "Log received bytes to FILE.", "FILE");
     const QCommandLineOption hangupOption("hangup-at-end", "Close the line after the session.");
     parser.addOptions({sessionOption, baudOption, fastOption, loopOption, logOption, hangupOption});
+    const QCommandLineOption listenOption("listen", "Be a node on 127.0.0.1:PORT (0: any).",
+                                          "PORT");
+    const QCommandLineOption plainOption("plain-tcp", "With --listen: plain TCP, no telnet.");
+    const QCommandLineOption callOption("call", "With --listen: the only call let in.", "CALL");
+    const QCommandLineOption noLoginOption("no-login", "With --listen: do not ask for a call.");
+    const QCommandLineOption dropOption("drop-after", "With --listen: drop after N lines.", "N");
+    parser.addOptions({listenOption, plainOption, callOption, noLoginOption, dropOption});
     parser.process(app);
 
     bool baudOk = false;
@@ -127,8 +146,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "nodesim: cannot read %s\n", qPrintable(sessionPath));
         return 2;
     }
-    const std::vector<NodeSim::SessionStep> firstPass =
-        NodeSim::parseSession(sessionFile.readAll());
+    const QByteArray sessionText = sessionFile.readAll();
+    const std::vector<NodeSim::SessionStep> firstPass = NodeSim::parseSession(sessionText);
     NodeSim::SessionPacer pacer(firstPass, parser.isSet(fastOption) ? 0 : baud,
                                 parser.isSet(loopOption));
     // Each pass after the first brings fresh spots, so the DX window keeps moving.
@@ -149,6 +168,50 @@ int main(int argc, char** argv)
         }
     }
 
+    std::signal(SIGINT, onSignal);
+    std::signal(SIGTERM, onSignal);
+    std::signal(SIGPIPE, SIG_IGN);
+
+    if (parser.isSet(listenOption)) {
+        NodeSim::TcpNodeOptions options;
+        bool portOk = false;
+        const int port = parser.value(listenOption).toInt(&portOk);
+        bool dropOk = true;
+        options.dropAfterLines =
+            parser.isSet(dropOption) ? parser.value(dropOption).toInt(&dropOk) : 0;
+        if (!portOk || port < 0 || port > 65535 || !dropOk || options.dropAfterLines < 0) {
+            std::fprintf(stderr, "nodesim: bad --listen or --drop-after value\n");
+            return 2;
+        }
+        options.port = std::uint16_t(port);
+        options.telnet = !parser.isSet(plainOption);
+        options.askCall = !parser.isSet(noLoginOption);
+        options.expectedCall = parser.value(callOption).toLatin1();
+        options.baud = parser.isSet(fastOption) ? 0 : baud;
+        options.loop = parser.isSet(loopOption);
+        NodeSim::TcpNode node(NodeSim::parseSession(sessionText), options);
+        if (!node.listen()) {
+            std::fprintf(stderr, "nodesim: cannot listen on 127.0.0.1:%d\n", port);
+            return 1;
+        }
+        node.onReceived = [log](const QByteArray& bytes) {
+            std::fprintf(log, "%s\n", NodeSim::escapeForLog(bytes).constData());
+            std::fflush(log);
+        };
+        std::printf("127.0.0.1:%u\n", unsigned(node.port()));
+        std::fflush(stdout);
+        QTimer stopCheck;
+        QObject::connect(&stopCheck, &QTimer::timeout, &app, [] {
+            if (stopRequested)
+                QCoreApplication::quit();
+        });
+        stopCheck.start(200);
+        const int code = app.exec();
+        if (log != stderr)
+            std::fclose(log);
+        return code;
+    }
+
     int master = -1;
     int slave = -1;
     QByteArray slavePath;
@@ -158,10 +221,6 @@ int main(int argc, char** argv)
     }
     std::printf("%s\n", slavePath.constData());
     std::fflush(stdout);
-
-    std::signal(SIGINT, onSignal);
-    std::signal(SIGTERM, onSignal);
-    std::signal(SIGPIPE, SIG_IGN);
 
     QElapsedTimer clock;
     clock.start();

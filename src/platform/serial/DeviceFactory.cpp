@@ -26,11 +26,12 @@ void registerKind(const QString& prefix, Maker maker)
 
 std::unique_ptr<SerialDevice> forPath(const QString& path)
 {
-    // The longest matching prefix wins.
+    // The longest matching prefix wins; a prefix is matched without regard
+    // to case (TELNET://host is telnet://host).
     const Maker* best = nullptr;
     qsizetype bestLength = -1;
     for (auto it = kinds().cbegin(); it != kinds().cend(); ++it)
-        if (path.startsWith(it.key()) && it.key().size() > bestLength) {
+        if (path.startsWith(it.key(), Qt::CaseInsensitive) && it.key().size() > bestLength) {
             best = &it.value();
             bestLength = it.key().size();
         }

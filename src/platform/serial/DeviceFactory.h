@@ -15,8 +15,8 @@ namespace DeviceFactory {
 
 using Maker = std::function<std::unique_ptr<SerialDevice>()>;
 
-// Paths that start with prefix get a device made by maker; an empty maker
-// removes the kind again.
+// Paths that start with prefix (in any case) get a device made by maker; an
+// empty maker removes the kind again.
 void registerKind(const QString& prefix, Maker maker);
 
 // A new, closed device for path.

@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -111,6 +112,9 @@ struct TApdTerminal::Impl
     QPointer<TApdComPort> port;
     int receiverId = -1;
     bool active = false;
+    bool keepWhileScrolling = false;
+    QByteArray kept; // received in scrollback mode, shown when it ends
+    int keptLineFeeds = 0;
     TerminalFont font;
     // The text area: the viewport once the pane is laid out on the screen,
     // before that the pane itself (it has no frame, and no scroll bar yet).
@@ -186,8 +190,14 @@ struct TApdTerminal::Impl
     // shows what comes (active, in normal mode, the port open), and shown.
     void receive(TApdComPort& cp, std::uint16_t count)
     {
-        if (!active || view.scrollback() || !cp.Open())
+        if (!active || !cp.Open())
             return;
+        if (view.scrollback()) {
+            // Unless kept, the bytes wait in the port until the mode ends.
+            if (keepWhileScrolling)
+                keep(takeBytes(cp, count));
+            return;
+        }
         show(takeBytes(cp, count));
     }
 
@@ -233,6 +243,23 @@ struct TApdTerminal::Impl
             repaintTimer.start(jumping ? JumpRepaintInterval : RepaintInterval);
     }
 
+    // Keeps bytes received in scrollback mode, as many as the history holds.
+    void keep(const QByteArray& bytes)
+    {
+        kept.append(bytes);
+        keptLineFeeds += int(bytes.count('\n'));
+        // Older rows would scroll out of the history anyway.
+        qsizetype drop = 0;
+        for (int feeds = keptLineFeeds; feeds > CellBuffer::Rows; --feeds)
+            drop = kept.indexOf('\n', drop) + 1;
+        constexpr qsizetype mostKept = qsizetype(CellBuffer::Rows) * CellBuffer::Columns * 4;
+        drop = std::max(drop, kept.size() - mostKept);
+        if (drop > 0) {
+            kept.remove(0, drop);
+            keptLineFeeds = int(kept.count('\n'));
+        }
+    }
+
     // The rows received text changed since they were last painted, in rows
     // of the buffer as the view showed them then; all when the view moved.
     bool waitingAll = false;
@@ -275,6 +302,11 @@ struct TApdTerminal::Impl
         q->resize(savedSize);
         view.endScrollback();
         updateScrollBar();
+        // What was kept meanwhile comes after the cursor.
+        if (!kept.isEmpty()) {
+            keptLineFeeds = 0;
+            show(std::exchange(kept, {}));
+        }
         q->viewport()->update();
     }
 
@@ -352,6 +384,11 @@ bool TApdTerminal::Active() const
 void TApdTerminal::SetActive(bool active)
 {
     d->active = active;
+}
+
+void TApdTerminal::SetKeepWhileScrolling(bool keep)
+{
+    d->keepWhileScrolling = keep;
 }
 
 bool TApdTerminal::Scrollback() const

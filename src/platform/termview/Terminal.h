@@ -48,6 +48,10 @@ public:
     // Scrollback mode. Writing the present value changes nothing.
     bool Scrollback() const;
     void SetScrollback(bool scrollback);
+    // Whether the pane keeps what is received in scrollback mode and shows it
+    // when the mode ends (for a node that is not paused while the operator
+    // reads back); only the text of the last 200 rows is kept.
+    void SetKeepWhileScrolling(bool keep);
 
     // Empties all 200 rows, history included; cursor and view to the top left.
     void ClearAll();

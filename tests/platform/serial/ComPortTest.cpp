@@ -351,7 +351,7 @@ TEST_F(PtyPort, aRegisteredKindOfDeviceServesItsPaths)
         made = device.get();
         return device;
     });
-    ComPortNames::setMappings({{1, "test:node"}, {2, pty.slavePath()}});
+    ComPortNames::setMappings({{1, "test:node"}, {2, pty.slavePath()}, {3, "TEST:node"}});
     port.AddDataTrigger("\r", true);
     port.SetOpen(true);
     ASSERT_NE(made, nullptr);
@@ -368,6 +368,14 @@ TEST_F(PtyPort, aRegisteredKindOfDeviceServesItsPaths)
     port.SetOpen(true);
     port.PutChar('x');
     EXPECT_EQ(pty.receive(5000, 1), QByteArray("x"));
+
+    // The prefix is matched without regard to case.
+    port.SetOpen(false);
+    port.SetComNumber(3);
+    made = nullptr;
+    port.SetOpen(true);
+    ASSERT_NE(made, nullptr);
+    EXPECT_TRUE(made->isOpen());
     DeviceFactory::registerKind("test:", {});
 }
 

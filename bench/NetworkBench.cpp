@@ -1,0 +1,278 @@
+// The receive path over the network, measured beside the pseudo-terminal
+// rows: the main window offscreen with its port on a telnet node at
+// 127.0.0.1, the same mixed traffic as the other rows.
+//
+//  - FullSpeedTelnet: the node sends as fast as the program reads; bytes and
+//    lines per second and "lost" (must be 0).
+//  - Spots60PerSecond/pty and /telnet: 60 lines a second of the same stream
+//    for some seconds, the CPU time of the program's (GUI) thread over that
+//    time, once over a pseudo-terminal and once over telnet.
+#include "ComPort.h"
+#include "Kxmemo16.h"
+#include "Pty.h"
+#include "Traffic.h"
+#include "Trvmain.h"
+#include "WindowsModel.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <benchmark/benchmark.h>
+
+#include <arpa/inet.h>
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <netinet/in.h>
+#include <stdexcept>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double guiThreadCpuSeconds()
+{
+    rusage u{};
+    getrusage(RUSAGE_THREAD, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// The node's end of a telnet connection on 127.0.0.1: accepts the program
+// and sends it bytes from another thread with blocking writes.
+class NodeTcp
+{
+public:
+    NodeTcp()
+    {
+        m_listen = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        if (::bind(m_listen, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
+            ::listen(m_listen, 1) != 0 ||
+            ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+            throw std::runtime_error("cannot listen on 127.0.0.1");
+        m_port = ntohs(address.sin_port);
+    }
+    ~NodeTcp()
+    {
+        if (m_caller >= 0)
+            ::close(m_caller);
+        ::close(m_listen);
+    }
+    std::uint16_t port() const { return m_port; }
+
+    // Takes the program's connection and offers what a node offers.
+    bool accept()
+    {
+        m_caller = ::accept(m_listen, nullptr, nullptr);
+        const char offers[] = {'\xff', '\xfb', '\x01', '\xff', '\xfb', '\x03'};
+        return m_caller >= 0 && send(offers, sizeof offers);
+    }
+    bool send(const char* bytes, qsizetype count)
+    {
+        while (count > 0) {
+            const ssize_t n = ::send(m_caller, bytes, size_t(count), MSG_NOSIGNAL);
+            if (n < 0)
+                return false;
+            bytes += n;
+            count -= n;
+        }
+        return true;
+    }
+    bool send(const QByteArray& bytes) { return send(bytes.constData(), bytes.size()); }
+
+private:
+    int m_listen = -1;
+    int m_caller = -1;
+    std::uint16_t m_port = 0;
+};
+
+// The program with Monitor on, its COM1 on the device path given.
+struct Program
+{
+    QTemporaryDir config;
+    std::unique_ptr<TTarvik16main> window;
+
+    explicit Program(const QString& devicePath)
+    {
+        if (!config.isValid())
+            throw std::runtime_error("no settings folder");
+        qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+        QFile settings(config.filePath(QStringLiteral("Tarvik16.ini")));
+        if (!settings.open(QIODevice::WriteOnly))
+            throw std::runtime_error("cannot write the settings file");
+        settings.write("[Ports]\nCOM1=" + devicePath.toLocal8Bit() + "\n");
+        settings.close();
+        window = std::make_unique<TTarvik16main>();
+        window->CreateDialogs();
+        window->show();
+        window->Monitor1->trigger();
+        if (!window->ApdComPort1->Open())
+            throw std::runtime_error("the port did not open");
+    }
+    ~Program()
+    {
+        window->hide();
+        window.reset();
+        qunsetenv("XDG_CONFIG_HOME");
+    }
+
+    void runUntil(const std::function<bool()>& done, double timeoutSeconds)
+    {
+        const auto deadline = Clock::now() + std::chrono::duration<double>(timeoutSeconds);
+        QTimer tick;
+        tick.start(50);
+        while (!done() && Clock::now() < deadline)
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        QCoreApplication::processEvents();
+    }
+
+    bool newestIs(const QByteArray& text) const
+    {
+        const TkxMemo& dx = *window->kxDXWindow;
+        return dx.LineCount() > 0 && dx.Line(dx.LineCount() - 1) == QLatin1String(text);
+    }
+
+    // Lines that a window shows differently from what it must show.
+    std::int64_t lost(const ExpectedWindows& expected) const
+    {
+        std::int64_t missing = 0;
+        const std::pair<const TkxMemo*, const WindowModel*> windows[] = {
+            {window->kxDXWindow, &expected.dx},
+            {window->kxMemoAnnouncements, &expected.announcements}};
+        for (const auto& [memo, model] : windows) {
+            const QList<QByteArray>& want = model->lines();
+            for (qsizetype i = 0; i < std::max(want.size(), memo->LineCount()); ++i) {
+                if (i >= want.size() || i >= memo->LineCount() ||
+                    memo->Line(i) != QLatin1String(want[i]))
+                    ++missing;
+            }
+        }
+        return missing;
+    }
+};
+
+QString telnetPath(const NodeTcp& node)
+{
+    return QStringLiteral("telnet://127.0.0.1:%1").arg(node.port());
+}
+
+void FullSpeedTelnet(benchmark::State& state)
+{
+    const auto lines = std::uint64_t(state.range(0));
+    NodeTcp node;
+    Program program(telnetPath(node));
+    double elapsed = 0;
+    std::uint64_t bytes = 0;
+    const QByteArray marker = Traffic::marker(1);
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        std::thread sender([&] {
+            if (!node.accept())
+                return;
+            for (std::uint64_t n = 0; n < lines; n += 1000) {
+                const QByteArray block =
+                    Traffic::block(n, std::min<std::uint64_t>(1000, lines - n));
+                node.send(block);
+                bytes += std::uint64_t(block.size());
+            }
+            node.send(marker + "\r\n");
+            bytes += std::uint64_t(marker.size() + 2);
+        });
+        program.runUntil([&] { return program.newestIs(marker); }, 600);
+        sender.join();
+        elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+        state.SetIterationTime(elapsed);
+        if (!program.newestIs(marker))
+            state.SkipWithError("the program did not take the whole stream in time");
+    }
+    ExpectedWindows expected(Traffic::UserTrigger);
+    expected.receive(Traffic::block(0, lines));
+    expected.receive(marker + "\r\n");
+    state.counters["MB/s"] = double(bytes) / elapsed / 1e6;
+    state.counters["lines/s"] = double(lines + 1) / elapsed;
+    state.counters["bytes"] = double(bytes);
+    state.counters["lost"] = double(program.lost(expected));
+}
+
+// 60 lines a second for the time given; `send` takes each second's share.
+void sixtyASecond(benchmark::State& state, Program& program,
+                  const std::function<void(const QByteArray&)>& send)
+{
+    const double seconds = double(state.range(0));
+    double cpu = 0;
+    std::uint64_t lines = 0;
+    for (auto _ : state) {
+        const double cpu0 = guiThreadCpuSeconds();
+        std::atomic<bool> over = false;
+        std::thread sender([&] {
+            const auto start = Clock::now();
+            while (!over) {
+                const double t = std::chrono::duration<double>(Clock::now() - start).count();
+                const auto due = std::uint64_t(t * 60);
+                if (due > lines) {
+                    send(Traffic::block(lines, due - lines));
+                    lines = due;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        });
+        const auto end = Clock::now() + std::chrono::duration<double>(seconds);
+        program.runUntil([&] { return Clock::now() >= end; }, seconds + 1);
+        over = true;
+        sender.join();
+        cpu = guiThreadCpuSeconds() - cpu0;
+        state.SetIterationTime(seconds);
+    }
+    state.counters["gui_thread_cpu_%"] = 100.0 * cpu / seconds;
+    state.counters["lines"] = double(lines);
+}
+
+void Spots60PerSecondPty(benchmark::State& state)
+{
+    Pty pty;
+    Program program(pty.slavePath());
+    sixtyASecond(state, program, [&](const QByteArray& bytes) { pty.sendFromThread(bytes); });
+}
+
+void Spots60PerSecondTelnet(benchmark::State& state)
+{
+    NodeTcp node;
+    Program program(telnetPath(node));
+    bool accepted = false;
+    sixtyASecond(state, program, [&](const QByteArray& bytes) {
+        if (!accepted)
+            accepted = node.accept();
+        node.send(bytes);
+    });
+}
+
+} // namespace
+
+BENCHMARK(FullSpeedTelnet)
+    ->Arg(200000)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(Spots60PerSecondPty)
+    ->Name("Spots60PerSecond/pty")
+    ->Arg(5)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(Spots60PerSecondTelnet)
+    ->Name("Spots60PerSecond/telnet")
+    ->Arg(5)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);

@@ -1,0 +1,52 @@
+#include "LoginWatcher.h"
+
+#include <array>
+
+namespace {
+
+constexpr qsizetype TailLength = 64;
+
+const std::array<QByteArray, 4> prompts = {QByteArrayLiteral("login:"), QByteArrayLiteral("call:"),
+                                           QByteArrayLiteral("callsign:"),
+                                           QByteArrayLiteral("please enter your call")};
+
+bool endsWithPrompt(QByteArray tail)
+{
+    while (!tail.isEmpty() && (tail.back() == ' ' || tail.back() == '\t'))
+        tail.chop(1);
+    tail = tail.toLower();
+    for (const QByteArray& prompt : prompts) {
+        if (tail.endsWith(prompt))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+LoginWatcher::LoginWatcher(NodeLogin login) : m_login(std::move(login)) {}
+
+void LoginWatcher::connected(qint64 nowMs)
+{
+    m_connectedAt = nowMs;
+    m_answered = false;
+    m_tail.clear();
+}
+
+QByteArray LoginWatcher::received(const QByteArray& text, qint64 nowMs)
+{
+    if (m_answered || m_login.callsign.isEmpty() || text.isEmpty())
+        return {};
+    if (nowMs - m_connectedAt > PromptWindow.count())
+        return {};
+    m_tail.append(text);
+    if (m_tail.size() > TailLength)
+        m_tail.remove(0, m_tail.size() - TailLength);
+    if (!endsWithPrompt(m_tail))
+        return {};
+    m_answered = true;
+    QByteArray out = m_login.callsign + "\r\n";
+    for (const QByteArray& command : m_login.commands)
+        out += command + "\r\n";
+    return out;
+}

@@ -1,0 +1,150 @@
+#include "NodeDialog.h"
+
+#include "ComPortNames.h"
+#include "NodeProfiles.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int DefaultNodePort = 7300;
+
+NodeDialog::Runner& runner()
+{
+    static NodeDialog::Runner instance;
+    return instance;
+}
+
+} // namespace
+
+NodeDialog::NodeDialog(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("NodeDialog"));
+    setWindowTitle(QStringLiteral("Network Node"));
+
+    PortBox = new QComboBox(this);
+    for (std::uint16_t n = 1; n <= ComPortNames::HighestPort; ++n)
+        PortBox->addItem(QStringLiteral("COM%1").arg(n));
+    HostEdit = new QLineEdit(this);
+    HostEdit->setPlaceholderText(QStringLiteral("dxc.example.net"));
+    PortNumberBox = new QSpinBox(this);
+    PortNumberBox->setRange(1, 65535);
+    PortNumberBox->setValue(DefaultNodePort);
+    PlainTcpBox = new QCheckBox(QStringLiteral("Plain TCP (the node does not speak telnet)"), this);
+    CallsignEdit = new QLineEdit(this);
+    CallsignEdit->setMaxLength(32);
+    CommandsEdit = new QPlainTextEdit(this);
+    CommandsEdit->setTabChangesFocus(true);
+    CommandsEdit->setFixedHeight(80);
+    HintLabel = new QLabel(this);
+    HintLabel->setWordWrap(true);
+    Buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("&Use as:"), PortBox);
+    form->addRow(QStringLiteral("&Host:"), HostEdit);
+    form->addRow(QStringLiteral("&Port:"), PortNumberBox);
+    form->addRow(QString(), PlainTcpBox);
+    form->addRow(QStringLiteral("&Callsign:"), CallsignEdit);
+    form->addRow(QStringLiteral("&Start-up commands\n(one a line):"), CommandsEdit);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(HintLabel);
+    layout->addWidget(Buttons);
+    // The form's labels name their fields for assistive tools too.
+    PortBox->setAccessibleName(QStringLiteral("Use as"));
+    HostEdit->setAccessibleName(QStringLiteral("Host"));
+    PortNumberBox->setAccessibleName(QStringLiteral("Port"));
+    CallsignEdit->setAccessibleName(QStringLiteral("Callsign"));
+    CommandsEdit->setAccessibleName(QStringLiteral("Start-up commands"));
+
+    connect(Buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(Buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(PortBox, &QComboBox::currentIndexChanged, this,
+            [this](int index) { showPort(std::uint16_t(index + 1)); });
+    connect(HostEdit, &QLineEdit::textChanged, this, [this] { updateHint(); });
+    connect(PortNumberBox, &QSpinBox::valueChanged, this, [this] { updateHint(); });
+    connect(PlainTcpBox, &QCheckBox::toggled, this, [this] { updateHint(); });
+    setMinimumWidth(420);
+    updateHint();
+}
+
+void NodeDialog::showPort(std::uint16_t comNumber)
+{
+    if (comNumber < 1 || comNumber > ComPortNames::HighestPort)
+        comNumber = 1;
+    {
+        const QSignalBlocker blocker(PortBox);
+        PortBox->setCurrentIndex(comNumber - 1);
+    }
+    const auto address = NodeAddress::parse(ComPortNames::devicePath(comNumber));
+    HostEdit->setText(address ? address->host : QString());
+    PortNumberBox->setValue(address ? address->port : DefaultNodePort);
+    PlainTcpBox->setChecked(address && address->kind == NodeAddress::Kind::Tcp);
+    const NodeLogin login = NodeProfiles::login(comNumber);
+    CallsignEdit->setText(QString::fromLatin1(login.callsign));
+    QStringList commands;
+    for (const QByteArray& command : login.commands)
+        commands.append(QString::fromLatin1(command));
+    CommandsEdit->setPlainText(commands.join(u'\n'));
+    updateHint();
+}
+
+NodeSetup NodeDialog::setup() const
+{
+    NodeSetup result;
+    result.comNumber = std::uint16_t(PortBox->currentIndex() + 1);
+    NodeAddress typed;
+    typed.kind = PlainTcpBox->isChecked() ? NodeAddress::Kind::Tcp : NodeAddress::Kind::Telnet;
+    typed.host = HostEdit->text().trimmed();
+    if (typed.host.startsWith(u'[') && typed.host.endsWith(u']'))
+        typed.host = typed.host.mid(1, typed.host.size() - 2);
+    typed.port = std::uint16_t(PortNumberBox->value());
+    result.address = NodeAddress::parse(typed.toString()).value_or(typed);
+    result.login.callsign = CallsignEdit->text().trimmed().toLatin1();
+    for (const QString& line : CommandsEdit->toPlainText().split(u'\n')) {
+        const QString command = line.trimmed();
+        if (!command.isEmpty())
+            result.login.commands.append(command.toLatin1().left(255));
+    }
+    return result;
+}
+
+bool NodeDialog::valid() const
+{
+    const NodeSetup values = setup();
+    return NodeAddress::parse(values.address.toString()).has_value();
+}
+
+void NodeDialog::updateHint()
+{
+    const bool ok = valid();
+    Buttons->button(QDialogButtonBox::Ok)->setEnabled(ok);
+    if (HostEdit->text().trimmed().isEmpty())
+        HintLabel->setText(QStringLiteral("Enter the node's host name or address."));
+    else if (!ok)
+        HintLabel->setText(QStringLiteral("That is not a host name or an IP address."));
+    else
+        HintLabel->setText(QStringLiteral("The port will be %1.").arg(setup().address.toString()));
+}
+
+bool NodeDialog::execute()
+{
+    if (runner())
+        return runner()(*this);
+    return exec() == QDialog::Accepted;
+}
+
+void NodeDialog::SetTestHook(Runner r)
+{
+    runner() = std::move(r);
+}

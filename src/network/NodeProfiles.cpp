@@ -1,0 +1,87 @@
+#include "NodeProfiles.h"
+
+#include "ComPortNames.h"
+#include "IniFile.h"
+#include "NodeAddress.h"
+
+#include <QMap>
+
+namespace NodeProfiles {
+
+namespace {
+
+constexpr std::int32_t MostCommands = 32;
+
+QMap<std::uint16_t, NodeLogin>& logins()
+{
+    static QMap<std::uint16_t, NodeLogin> map;
+    return map;
+}
+
+} // namespace
+
+QString sectionName(std::uint16_t comNumber)
+{
+    return QStringLiteral("Node COM%1").arg(comNumber);
+}
+
+NodeLogin login(std::uint16_t comNumber)
+{
+    return logins().value(comNumber);
+}
+
+void setLogin(std::uint16_t comNumber, const NodeLogin& login)
+{
+    logins().insert(comNumber, login);
+}
+
+void setNodeAddress(std::uint16_t comNumber, const QString& address)
+{
+    QMap<std::uint16_t, QString> mappings;
+    for (std::uint16_t n = 1; n <= ComPortNames::HighestPort; ++n)
+        mappings.insert(n, ComPortNames::devicePath(n));
+    mappings.insert(comNumber, address);
+    ComPortNames::setMappings(mappings);
+}
+
+void load(const TIniFile& ini)
+{
+    logins().clear();
+    for (std::uint16_t n = 1; n <= ComPortNames::HighestPort; ++n) {
+        const QString section = sectionName(n);
+        NodeLogin login;
+        login.callsign = ini.ReadString(section, QStringLiteral("Callsign"), {}).trimmed();
+        const std::int32_t count =
+            std::clamp(ini.ReadInteger(section, QStringLiteral("Commands"), 0), 0, MostCommands);
+        for (std::int32_t i = 1; i <= count; ++i) {
+            const QByteArray command =
+                ini.ReadString(section, QStringLiteral("Command%1").arg(i), {});
+            if (!command.trimmed().isEmpty())
+                login.commands.append(command);
+        }
+        if (!login.callsign.isEmpty() || !login.commands.isEmpty())
+            logins().insert(n, login);
+    }
+}
+
+void save(TIniFile& ini)
+{
+    for (std::uint16_t n = 1; n <= ComPortNames::HighestPort; ++n) {
+        const QString path = ComPortNames::devicePath(n);
+        if (!NodeAddress::isNodePath(path))
+            continue;
+        ini.WriteString(QStringLiteral("Ports"), QStringLiteral("COM%1").arg(n),
+                        path.toLocal8Bit());
+        const auto it = logins().constFind(n);
+        if (it == logins().constEnd())
+            continue;
+        const QString section = sectionName(n);
+        ini.WriteString(section, QStringLiteral("Callsign"), it->callsign);
+        const auto count = std::int32_t(std::min<qsizetype>(it->commands.size(), MostCommands));
+        ini.WriteInteger(section, QStringLiteral("Commands"), count);
+        for (std::int32_t i = 0; i < count; ++i)
+            ini.WriteString(section, QStringLiteral("Command%1").arg(i + 1), it->commands.at(i));
+    }
+}
+
+} // namespace NodeProfiles

@@ -1,0 +1,85 @@
+// nodesim started as a node on the network: it prints where it listens,
+// negotiates, asks for a call, refuses an unknown one and plays the session
+// to a known one.
+#include "QtPrinters.h"
+
+#include <QProcess>
+#include <QTcpSocket>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class NodeSimProcess
+{
+public:
+    explicit NodeSimProcess(const QStringList& arguments)
+    {
+        m_process.start(QStringLiteral(T16_NODESIM),
+                        QStringList{"--listen", "0", "--fast", "--session",
+                                    QStringLiteral(T16_NODESIM_SAMPLE_SESSION)} +
+                            arguments);
+        if (m_process.waitForStarted(5000) && m_process.waitForReadyRead(5000))
+            address = QString::fromLatin1(m_process.readLine().trimmed());
+    }
+    ~NodeSimProcess()
+    {
+        m_process.terminate();
+        m_process.waitForFinished(5000);
+    }
+    QString address;
+
+private:
+    QProcess m_process;
+};
+
+// Reads from the socket until the text ends with `end` or the time is up.
+QByteArray readUntil(QTcpSocket& socket, const QByteArray& end)
+{
+    QByteArray bytes;
+    for (int i = 0; i < 100 && !bytes.endsWith(end); ++i) {
+        socket.waitForReadyRead(100);
+        bytes += socket.readAll();
+    }
+    return bytes;
+}
+
+TEST(NodeSimListen, asksForTheCallAndLetsInOnlyTheOneGiven)
+{
+    NodeSimProcess node({"--call", "Q1OPR"});
+    ASSERT_TRUE(node.address.startsWith("127.0.0.1:")) << node.address.toStdString();
+    const quint16 port = node.address.section(':', 1).toUShort();
+
+    struct Case
+    {
+        QByteArray call;
+        QByteArray expectedEnd;
+    } cases[] = {
+        {"Q9ZZZ", "Sorry, Q9ZZZ is not a known call.\r\n"},
+        {"q1opr", "1417Z cluster >\r\n"},
+    };
+    for (const Case& c : cases) {
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, port);
+        ASSERT_TRUE(socket.waitForConnected(5000));
+        const QByteArray greeting = readUntil(socket, "login: ");
+        // Offers echo and suppress-go-ahead, asks for window size and terminal type.
+        EXPECT_TRUE(greeting.startsWith(
+            QByteArray("\xff\xfb\x01\xff\xfb\x03\xff\xfd\x1f\xff\xfd\x18", 12)));
+        EXPECT_TRUE(greeting.endsWith("login: "));
+        socket.write(c.call + "\r\n");
+        const QByteArray answer = readUntil(socket, c.expectedEnd);
+        EXPECT_TRUE(answer.endsWith(c.expectedEnd)) << answer.right(200).constData();
+        if (c.call == "q1opr") {
+            EXPECT_TRUE(answer.contains("Hello q1opr"));
+            EXPECT_TRUE(
+                answer.contains(QByteArray("To ALL de Q7ZZZ: Contest starts at 1500Z, please "
+                                           "keep 14.080 clear\r\0",
+                                           68)))
+                << "a bare CR goes as CR NUL";
+        }
+    }
+}
+
+} // namespace
