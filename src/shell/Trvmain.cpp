@@ -259,16 +259,16 @@ void TTarvik16main::UpdatePortLabels()
     show(COMLabel, QStringLiteral("COM%1").arg(ApdComPort1->ComNumber()));
     // The line settings do not apply to a network node.
     if (NodeAddress::isNodePath(ApdComPort1->DevicePath())) {
-        for (QLabel* label : {BaudLabel, ParityLabel, DatabitsLabel, StopBitsLabel})
+        for (TStatusField* label : {BaudLabel, ParityLabel, DatabitsLabel, StopBitsLabel})
             show(label, QStringLiteral("-"));
-        return;
+    } else {
+        show(BaudLabel, QString::number(ApdComPort1->Baud()));
+        const auto parity = static_cast<unsigned>(ApdComPort1->Parity());
+        if (parity < std::size(parityLetters))
+            show(ParityLabel, QString::fromLatin1(parityLetters[parity]));
+        show(DatabitsLabel, QString::number(ApdComPort1->DataBits()));
+        show(StopBitsLabel, QString::number(ApdComPort1->StopBits()));
     }
-    show(BaudLabel, QString::number(ApdComPort1->Baud()));
-    const auto parity = static_cast<unsigned>(ApdComPort1->Parity());
-    if (parity < std::size(parityLetters))
-        show(ParityLabel, QString::fromLatin1(parityLetters[parity]));
-    show(DatabitsLabel, QString::number(ApdComPort1->DataBits()));
-    show(StopBitsLabel, QString::number(ApdComPort1->StopBits()));
     // The fields never overlap, and the window never hides one of them.
     const int fieldsRight = StatusRow::place(Panel1, 6);
     centralWidget()->setMinimumSize(
