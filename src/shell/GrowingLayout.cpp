@@ -95,6 +95,14 @@ void GrowingLayout::place()
     m_splitter->setSizes(scaledTo(area.height() - handles));
 }
 
+void GrowingLayout::Refit()
+{
+    if (!m_on)
+        return;
+    m_splitter->refresh();
+    place();
+}
+
 bool GrowingLayout::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_client && event->type() == QEvent::Resize)

@@ -39,6 +39,9 @@ public:
     // The heights of the three windows in the growing layout.
     QList<int> Sizes() const;
     QSplitter* Splitter() const { return m_splitter; }
+    // Gives each window its share again, after one changed its own size (the
+    // pane cuts itself to whole cells of a new font).
+    void Refit();
 
     void Load(const TIniFile& ini);
     void Save(TIniFile& ini) const;

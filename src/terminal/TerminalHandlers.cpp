@@ -3,6 +3,7 @@
 #include "ComPort.h"
 #include "FontDialog.h"
 #include "NodeAddress.h"
+#include "GrowingLayout.h"
 #include "Terminal.h"
 #include "Trvmain.h"
 #include "VirtualKeys.h"
@@ -56,7 +57,9 @@ void TTarvik16main::ClearTerminal1Click()
 void TTarvik16main::Font1Click()
 {
     FontDialog1->SetFont(ApdTerminal1->Font());
-    if (FontDialog1->Execute())
+    if (FontDialog1->Execute()) {
         ApdTerminal1->SetFont(FontDialog1->Font());
+        Layout->Refit();
+    }
     ApdTerminal1->setFocus();
 }

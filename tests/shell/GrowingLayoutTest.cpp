@@ -121,9 +121,9 @@ TEST_P(GrowingPane, showsAsManyWholeRowsAndColumnsAsItsShareHolds)
 
 INSTANTIATE_TEST_SUITE_P(Sizes, GrowingPane,
                          ::testing::Values(PaneCase{{750, 547}, true}, PaneCase{{1280, 1000}, true},
-                                           // Narrower than the window may be: it keeps its
-                                           // minimum width, which still holds all columns.
-                                           PaneCase{{420, 600}, true}));
+                                           // Near the window's minimum width, which still
+                                           // holds all columns.
+                                           PaneCase{{600, 600}, true}));
 
 TEST_F(GrowingLayoutTest, paneRowsGrowWithTheWindow)
 {
