@@ -1,4 +1,4 @@
-// Tarvik 16: a monitor for an amateur-radio DX cluster reached through a TNC
+// Tarvik 16: a monitor for an amateur-radio DX cluster reached over telnet or through a TNC
 // on a serial port.
 #include "CommandLine.h"
 #include "ErrorBox.h"
