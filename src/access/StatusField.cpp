@@ -129,6 +129,7 @@ void TStatusField::setText(const QString& text)
         QAccessibleEvent shown(m_notice, QAccessible::ObjectShow);
         AccessEvents::send(shown);
     }
+    emit TextChanged(text);
 }
 
 void TStatusField::SetAnnounced(bool announced)

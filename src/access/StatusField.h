@@ -30,6 +30,10 @@ public:
     int FormLeft() const { return m_formLeft; }
     void SetFormLeft(int left) { m_formLeft = left; }
 
+signals:
+    // The shown value changed (not sent when the same text is set again).
+    void TextChanged(const QString& text);
+
 private:
     int m_formLeft = 0;
     QWidget* m_notice = nullptr; // the notification of an announced field

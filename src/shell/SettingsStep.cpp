@@ -63,8 +63,10 @@ void TTarvik16main::LoadSettings()
     const int widthRead = std::int16_t(readInt(screenSection, "Width", 750));
     const int topRead = std::int16_t(readInt(screenSection, "Top", 50));
     const int leftRead = std::int16_t(readInt(screenSection, "Left", 50));
-    const QRect placed = WindowPlacement::onScreens(QRect(leftRead, topRead, widthRead, heightRead),
-                                                    WindowPlacement::availableScreens());
+    QRect placed = WindowPlacement::onScreens(QRect(leftRead, topRead, widthRead, heightRead),
+                                              WindowPlacement::availableScreens());
+    if (WindowPlacement::desktopScales())
+        placed = WindowPlacement::wholeOnScreen(placed, WindowPlacement::availableScreens());
     resize(width(), placed.height());
     resize(placed.width(), height());
     move(x(), placed.top());

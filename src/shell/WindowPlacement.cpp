@@ -65,6 +65,36 @@ QRect onScreens(const QRect& wanted, const QList<QRect>& screens)
     return placed;
 }
 
+QRect wholeOnScreen(const QRect& placed, const QList<QRect>& screens)
+{
+    const QRect* most = nullptr;
+    long long mostArea = 0;
+    for (const QRect& screen : screens) {
+        const QRect common = screen.intersected(placed);
+        const long long area = common.isEmpty() ? 0 : 1LL * common.width() * common.height();
+        if (area > mostArea) {
+            mostArea = area;
+            most = &screen;
+        }
+    }
+    if (!most)
+        return placed;
+    QRect moved = placed;
+    if (placed.width() <= most->width())
+        moved.moveLeft(into(placed.left(), placed.width(), most->left(), most->width()));
+    if (placed.height() <= most->height())
+        moved.moveTop(into(placed.top(), placed.height(), most->top(), most->height()));
+    return moved;
+}
+
+bool desktopScales()
+{
+    for (const QScreen* screen : QGuiApplication::screens())
+        if (!qFuzzyCompare(screen->devicePixelRatio(), 1.0))
+            return true;
+    return false;
+}
+
 QList<QRect> availableScreens()
 {
     QList<QRect> areas;

@@ -16,6 +16,17 @@ namespace WindowPlacement {
 // With no screens known the placement is kept as it is.
 QRect onScreens(const QRect& wanted, const QList<QRect>& screens);
 
+// Where the desktop scales (QT_SCALE_FACTOR, a high-DPI screen) the saved
+// pixels no longer measure the screen they were saved on, and a window that
+// fitted there can reach past the edges here, its status bar out of sight.
+// There the placement from onScreens is moved, as little as it takes, to lie
+// wholly on the screen it overlaps most, on each side where it fits that
+// screen (a window spanning side-by-side screens keeps that side).
+QRect wholeOnScreen(const QRect& placed, const QList<QRect>& screens);
+
+// Whether any screen is scaled (device pixels per pixel other than 1).
+bool desktopScales();
+
 // The available area of each screen the program may show a window on.
 QList<QRect> availableScreens();
 

@@ -1,6 +1,7 @@
-// Tarvik 16: a monitor for an amateur-radio DX cluster reached through a TNC
+// Tarvik 16: a monitor for an amateur-radio DX cluster reached over telnet or through a TNC
 // on a serial port.
 #include "CommandLine.h"
+#include "DemoTitle.h"
 #include "ErrorBox.h"
 #include "ProgramIcon.h"
 #include "QuitSignals.h"
@@ -36,7 +37,7 @@ int main(int argc, char** argv)
 
     TTarvik16main mainWindow;
     if (commandLine.demo())
-        mainWindow.setWindowTitle(QStringLiteral("Tarvik 16 - demo: choose Monitor to start"));
+        FollowDemoTitle(mainWindow);
     mainWindow.CreateDialogs();
     mainWindow.show();
     QuitSignals quitSignals(mainWindow);

@@ -1,5 +1,7 @@
 #include "Kxmemo16.h"
 
+#include "CaretLineMark.h"
+
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -58,6 +60,7 @@ TkxMemo::TkxMemo(QWidget* owner) : QPlainTextEdit(owner)
     m_mirrorTimer.setSingleShot(true);
     m_mirrorTimer.setInterval(DeferredMirrorInterval);
     connect(&m_mirrorTimer, &QTimer::timeout, this, &TkxMemo::mirrorNow);
+    new CaretLineMark(this);
 }
 
 bool TkxMemo::WordWrap() const

@@ -3,6 +3,7 @@
 // to a known one.
 #include "QtPrinters.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QTcpSocket>
 #include <QTest>
@@ -80,6 +81,65 @@ TEST(NodeSimListen, asksForTheCallAndLetsInOnlyTheOneGiven)
                 << "a bare CR goes as CR NUL";
         }
     }
+}
+
+// The telnet demo behaves like the serial one: every pass after the first
+// brings spots not seen before, the common commands are answered between two
+// session lines, and bye ends the connection as a real node does.
+TEST(NodeSimListen, loopsWithFreshSpotsAnswersCommandsAndHangsUpAfterBye)
+{
+    NodeSimProcess node({"--loop", "--no-login"});
+    ASSERT_TRUE(node.address.startsWith("127.0.0.1:")) << node.address.toStdString();
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, node.address.section(':', 1).toUShort());
+    ASSERT_TRUE(socket.waitForConnected(5000));
+
+    const QByteArray passEnd = "1417Z cluster >\r\n";
+    QByteArray bytes;
+    for (int i = 0; i < 100 && bytes.count(passEnd) < 2; ++i) {
+        socket.waitForReadyRead(100);
+        bytes += socket.readAll();
+    }
+    ASSERT_GE(bytes.count(passEnd), 2);
+    const qsizetype firstEnd = bytes.indexOf(passEnd) + passEnd.size();
+    const QByteArray firstPass = bytes.left(firstEnd);
+    const QByteArray secondPass = bytes.mid(firstEnd, bytes.indexOf(passEnd, firstEnd) - firstEnd);
+    QList<QByteArray> newSpots;
+    for (const QByteArray& line : secondPass.split('\n'))
+        if (line.startsWith("DX de ") && !firstPass.contains(line))
+            newSpots << line;
+    EXPECT_FALSE(newSpots.isEmpty()) << secondPass.constData();
+
+    // The session goes on meanwhile: the echo and the answer come between
+    // two of its lines.
+    const auto readAfter = [&socket](const QByteArray& from, const QByteArray& to) {
+        QByteArray in;
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 20000) {
+            const qsizetype at = in.indexOf(from);
+            const qsizetype end = at < 0 ? -1 : in.indexOf(to, at + from.size());
+            if (end >= 0)
+                return in.mid(at + from.size(), end + to.size() - at - from.size());
+            if (at < 0 && in.size() > 4096)
+                in.remove(0, in.size() - 4096); // the session before the echo
+            socket.waitForReadyRead(100);
+            in += socket.readAll();
+        }
+        return QByteArray();
+    };
+    socket.write("sh/dx 1\r");
+    const QByteArray answer = readAfter("\nsh/dx 1\r\n", "cluster >\r\n");
+    const QList<QByteArray> lines = answer.split('\n');
+    ASSERT_EQ(lines.size(), 3) << answer.constData(); // a spot, the prompt, nothing after
+    EXPECT_TRUE(lines.at(0).startsWith(" ") && lines.at(0).endsWith(">\r")) << answer.constData();
+    EXPECT_TRUE(lines.at(1).startsWith("Q1OPR de Q9DXC-1 ")) << answer.constData();
+
+    socket.write("bye\r");
+    const QByteArray farewell = readAfter("\nbye\r\n", "*** DISCONNECTED from Q9DXC-1\r\n");
+    EXPECT_TRUE(farewell.startsWith("73 de Q9DXC-1")) << farewell.constData();
+    EXPECT_TRUE(socket.state() == QAbstractSocket::UnconnectedState ||
+                socket.waitForDisconnected(5000));
 }
 
 } // namespace

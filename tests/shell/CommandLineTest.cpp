@@ -133,6 +133,9 @@ TEST(CommandLineProgram, helpPrintsTheUsageAndExitsWithoutADisplay)
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_TRUE(r.out.startsWith("Usage: tarvik16 [--config FILE]")) << r.out.toStdString();
     EXPECT_TRUE(r.out.contains("--version")) << r.out.toStdString();
+    // A new user learns from it that a node on the internet needs no TNC.
+    EXPECT_TRUE(r.out.contains("telnet")) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains("Settings, Network Node")) << r.out.toStdString();
     EXPECT_EQ(r.err, "");
 }
 

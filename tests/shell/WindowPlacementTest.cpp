@@ -72,4 +72,38 @@ TEST_P(WindowPlacementTest, keepsTheWindowWithinTheScreens)
 INSTANTIATE_TEST_SUITE_P(Table, WindowPlacementTest, ::testing::ValuesIn(placementCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// On a scaled desktop: 1400 x 1100 device pixels at a scale of 2 are a
+// screen of 700 x 550, and the default 750 x 547 at 50, 50 is cut to 700
+// wide by onScreens but would still reach 47 below the bottom.
+const QRect scaledScreen(0, 0, 700, 550);
+
+const PlacementCase wholeCases[] = {
+    {"defaultPlacementComesWhollyOn", {scaledScreen}, {50, 50, 700, 547}, {0, 3, 700, 547}},
+    {"fitsAndStays", {laptop}, {50, 50, 750, 547}, {50, 50, 750, 547}},
+    {"partlyOffTheRightComesIn", {laptop}, {1300, 700, 640, 480}, {726, 260, 640, 480}},
+    {"partlyOffTheTopLeftComesIn", {laptop}, {-20, -5, 640, 480}, {0, 0, 640, 480}},
+    {"goesOnTheScreenItOverlapsMost",
+     {laptop, sideScreen},
+     {1200, 1000, 750, 547},
+     {1366, 603, 750, 547}},
+    {"widerThanEitherScreenKeepsItsLeft",
+     {laptop, sideScreen},
+     {1000, 1000, 2000, 500},
+     {1000, 650, 2000, 500}},
+    {"whollyOffIsLeftToOnScreens", {laptop}, {5000, 50, 750, 547}, {5000, 50, 750, 547}},
+};
+
+class WholeOnScreenTest : public ::testing::TestWithParam<PlacementCase>
+{
+};
+
+TEST_P(WholeOnScreenTest, movesTheWindowWhollyOntoItsScreen)
+{
+    EXPECT_EQ(WindowPlacement::wholeOnScreen(GetParam().wanted, GetParam().screens),
+              GetParam().placed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, WholeOnScreenTest, ::testing::ValuesIn(wholeCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace

@@ -425,9 +425,14 @@ QByteArray NodeCommands::answer(const QByteArray& line, const QDateTime& nowUtc)
         int shown = 0;
         for (auto s = m_spots.rbegin(); s != m_spots.rend() && shown < n; ++s, ++shown) {
             QByteArray frequency = QByteArray::number(s->kHz, 'f', 1);
+            // Listed as the node's own listing names a spotter from the web:
+            // without its "-@".
+            QByteArray spotter = s->spotter;
+            if (spotter.endsWith("-@"))
+                spotter.chop(2);
             out += QByteArray(std::max(0, 8 - int(frequency.size())), ' ') + frequency + "  " +
                    padded(s->call, 12) + nodeDate(s->when.date()) + " " + hhmm(s->when.time()) +
-                   "Z  " + padded(s->comment.left(30), 30) + " <" + s->spotter + ">\r\n";
+                   "Z  " + padded(s->comment.left(30), 30) + " <" + spotter + ">\r\n";
         }
         if (shown == 0)
             out += "No spots found\r\n";

@@ -116,6 +116,9 @@ public:
     // character).
     QByteArray typed(const QByteArray& bytes, const QDateTime& nowUtc);
     bool disconnected() const { return m_disconnected; }
+    // The operator is back on a new connection (after bye, the network node
+    // closed the old one): no "CONNECTED" answer is owed any more.
+    void reconnected() { m_disconnected = false; }
 
     static constexpr const char* NodeCall = "Q9DXC-1";
     static constexpr const char* OperatorCall = "Q1OPR";

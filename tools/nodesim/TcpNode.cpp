@@ -1,5 +1,6 @@
 #include "TcpNode.h"
 
+#include <QDateTime>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -84,6 +85,7 @@ void TcpNode::accept()
         m_loggedIn = !m_options.askCall;
         m_linesThisCall = 0;
         m_callLine.clear();
+        m_replies.clear();
         m_iac = m_inSub = m_subIac = false;
         m_telnetSkip = 0;
         connect(next, &QTcpSocket::readyRead, this, [this] { onCallerBytes(); });
@@ -140,7 +142,13 @@ void TcpNode::onCallerBytes()
     if (text.isEmpty())
         return;
     if (m_loggedIn) {
-        m_caller->write(nodeEcho(text));
+        if (!m_options.answerCommands) {
+            m_caller->write(nodeEcho(text));
+            return;
+        }
+        m_replies.append(nodeEcho(text));
+        m_replies.append(m_commands.typed(text, QDateTime::currentDateTimeUtc()));
+        pump();
         return;
     }
     for (const char c : text) {
@@ -188,8 +196,24 @@ void TcpNode::pump()
         return;
     const double now = double(m_clock.nsecsElapsed()) / 1e6;
     while (m_caller->bytesToWrite() < MostUnsent) {
-        if (m_pending.isEmpty())
-            m_pending = m_pacer.take(now, 4096);
+        if (m_pending.isEmpty() && !m_replies.isEmpty() && betweenLines(m_lastSent, m_pacer.peek())) {
+            m_caller->write(m_replies);
+            m_replies.clear();
+            if (m_commands.disconnected()) { // bye: the node hangs up
+                m_commands.reconnected();
+                m_caller->disconnectFromHost();
+                return;
+            }
+        }
+        if (m_pending.isEmpty()) {
+            // While replies wait, the session goes on to the end of its line.
+            m_pending = m_pacer.take(now, m_replies.isEmpty() ? 4096 : 1);
+            if (!m_pending.isEmpty()) {
+                m_lastSent = m_pending.back();
+                if (m_options.answerCommands)
+                    m_commands.sent(m_pending, QDateTime::currentDateTimeUtc());
+            }
+        }
         if (m_pending.isEmpty())
             break;
         qsizetype send = m_pending.size();

@@ -10,6 +10,9 @@
 //    expected call set, any other is refused and the connection closed;
 //  - it then plays the session, a bare CR as CR NUL on telnet, and echoes
 //    what the caller types like a node (see nodeEcho);
+//  - with answerCommands it answers the common commands (see NodeCommands)
+//    between two session lines, echo included, and closes the connection
+//    after bye;
 //  - with dropAfterLines N it closes the connection after every N session
 //    lines; the next caller goes on where the session stopped.
 //
@@ -40,6 +43,7 @@ struct TcpNodeOptions
     int baud = 0;            // 0: as fast as the caller takes it
     bool loop = false;
     int dropAfterLines = 0; // 0: never
+    bool answerCommands = false;
     std::uint16_t port = 0; // 0: chosen by the system
 };
 
@@ -49,6 +53,9 @@ class TcpNode : public QObject
 public:
     TcpNode(std::vector<SessionStep> session, TcpNodeOptions options, QObject* parent = nullptr);
     ~TcpNode() override;
+
+    // With loop, the steps of each pass after the first (see SessionPacer).
+    void setNextPass(SessionPacer::NextPass nextPass) { m_pacer.setNextPass(std::move(nextPass)); }
 
     // Starts listening on 127.0.0.1; false when the port cannot be had.
     bool listen();
@@ -87,6 +94,9 @@ private:
     QElapsedTimer m_clock;
     QTimer m_pump;
     QByteArray m_pending;  // session bytes taken and not sent yet
+    QByteArray m_replies;  // echo and answers, waiting for the end of a session line
+    char m_lastSent = 0;   // the last session byte sent
+    NodeCommands m_commands;
     QByteArray m_callLine; // the call being typed
     bool m_loggedIn = false;
     int m_linesThisCall = 0;

@@ -189,7 +189,11 @@ int main(int argc, char** argv)
         options.expectedCall = parser.value(callOption).toLatin1();
         options.baud = parser.isSet(fastOption) ? 0 : baud;
         options.loop = parser.isSet(loopOption);
+        options.answerCommands = true;
         NodeSim::TcpNode node(NodeSim::parseSession(sessionText), options);
+        node.setNextPass([&firstPass](int pass) {
+            return NodeSim::freshSpots(firstPass, pass, QDateTime::currentDateTimeUtc().time());
+        });
         if (!node.listen()) {
             std::fprintf(stderr, "nodesim: cannot listen on 127.0.0.1:%d\n", port);
             return 1;

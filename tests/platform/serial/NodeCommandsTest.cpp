@@ -111,6 +111,18 @@ TEST(NodeCommands, answersOnlyWhenTheLineIsComplete)
     EXPECT_TRUE(node.typed("x 1\r", noon).startsWith(" 18075.0  Q9FFF"));
 }
 
+// A listing names the spotter as the sample's own listing does, without the
+// "-@" of a spot from the web, and keeps within the pane's 80 columns.
+TEST(NodeCommands, listingFitsEightyColumns)
+{
+    NodeCommands node;
+    node.sent("DX de Q5RST-@:   21074.0  Q6UVW        FT8 -12dB           1237Z\r\n", noon);
+    const QByteArrayList answer = lines(node.typed("sh/dx 1\r", noon));
+    ASSERT_EQ(answer.size(), 2);
+    EXPECT_TRUE(answer.at(0).endsWith(" <Q5RST>\r")) << answer.at(0).toStdString();
+    EXPECT_LE(answer.at(0).size() - 1, 80) << answer.at(0).toStdString();
+}
+
 TEST(NodeCommands, byeDisconnectsAndTheNextLineConnectsAgain)
 {
     NodeCommands node = nodeAfterSample();
