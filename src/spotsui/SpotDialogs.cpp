@@ -30,7 +30,7 @@ QDialogButtonBox* okCancel(QDialog* dialog)
 // A group of check boxes, four to a row, with buttons that tick or clear all.
 template <typename T>
 QGroupBox* boxGroup(const QString& title, std::span<const T> items, QMap<T, QCheckBox*>& boxes,
-                    QWidget* parent)
+                    const QString& allText, const QString& noneText, QWidget* parent)
 {
     auto* group = new QGroupBox(title, parent);
     auto* grid = new QGridLayout(group);
@@ -42,8 +42,8 @@ QGroupBox* boxGroup(const QString& title, std::span<const T> items, QMap<T, QChe
         grid->addWidget(box, i / 6, i % 6);
         ++i;
     }
-    auto* all = new QPushButton(QObject::tr("Show &all"), group);
-    auto* none = new QPushButton(QObject::tr("&None"), group);
+    auto* all = new QPushButton(allText, group);
+    auto* none = new QPushButton(noneText, group);
     QObject::connect(all, &QPushButton::clicked, group, [&boxes] {
         for (QCheckBox* b : boxes)
             b->setChecked(true);
@@ -88,8 +88,11 @@ SpotFilterDialog::SpotFilterDialog(QWidget* parent) : QDialog(parent)
                              this);
     intro->setWordWrap(true);
     layout->addWidget(intro);
-    layout->addWidget(boxGroup(tr("Bands"), BandPlan::bands(), bandBoxes, this));
-    layout->addWidget(boxGroup(tr("Modes"), BandPlan::modes(), modeBoxes, this));
+    // Each button's letter is its own: the two groups' buttons differ.
+    layout->addWidget(boxGroup(tr("Bands"), BandPlan::bands(), bandBoxes, tr("&All bands"),
+                               tr("No &bands"), this));
+    layout->addWidget(boxGroup(tr("Modes"), BandPlan::modes(), modeBoxes, tr("All &modes"),
+                               tr("No mo&des"), this));
     layout->addWidget(okCancel(this));
 }
 

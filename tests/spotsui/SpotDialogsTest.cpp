@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QSpinBox>
 #include <gtest/gtest.h>
 
@@ -32,21 +33,31 @@ TEST(SpotFilterDialog, boxesShowTheFilterAndUntickedOnesAreHidden)
     EXPECT_FALSE(out.showsMode(Mode::FT8));
     EXPECT_TRUE(out.showsMode(Mode::CW));
 
-    // "None" then "Show all" in the bands group: every band back on.
-    QList<QPushButton*> nones, alls;
+    // "No bands" then "All bands": every band back on, the modes untouched.
+    // Every button of the dialog has a letter of its own.
+    QPushButton* noBands = nullptr;
+    QPushButton* allBands = nullptr;
+    QSet<QChar> letters;
     for (QPushButton* b : dialog.findChildren<QPushButton*>()) {
-        if (b->text() == "&None")
-            nones << b;
-        if (b->text() == "Show &all")
-            alls << b;
+        if (b->text() == "No &bands")
+            noBands = b;
+        if (b->text() == "&All bands")
+            allBands = b;
+        const qsizetype amp = b->text().indexOf(QLatin1Char('&'));
+        if (amp >= 0) {
+            const QChar letter = b->text().at(amp + 1).toLower();
+            EXPECT_FALSE(letters.contains(letter)) << b->text().toStdString();
+            letters.insert(letter);
+        }
     }
-    ASSERT_EQ(nones.size(), 2);
-    ASSERT_EQ(alls.size(), 2);
-    nones[0]->click();
+    ASSERT_NE(noBands, nullptr);
+    ASSERT_NE(allBands, nullptr);
+    noBands->click();
     for (Band b : BandPlan::bands())
         EXPECT_FALSE(dialog.filter().showsBand(b));
     EXPECT_FALSE(dialog.filter().showsMode(Mode::FT8)); // modes untouched
-    alls[0]->click();
+    EXPECT_TRUE(dialog.filter().showsMode(Mode::CW));
+    allBands->click();
     for (Band b : BandPlan::bands())
         EXPECT_TRUE(dialog.filter().showsBand(b));
 }
