@@ -2,6 +2,7 @@
 // on the device, triggers across close and open, sending, and the far end
 // going away. A failing fake device shows refused writes.
 #include "ComPort.h"
+#include "TryMacros.h"
 #include "ApdErrors.h"
 #include "ComPortNames.h"
 #include "DeviceFactory.h"

@@ -1,6 +1,7 @@
 // nodesim, the stand-in cluster node: its session format, pacing, echo and
 // log, the bundled sample session, and the program itself on a port.
 #include "ComPort.h"
+#include "TryMacros.h"
 #include "ComPortNames.h"
 #include "NodeSession.h"
 
