@@ -33,10 +33,12 @@ public:
                 return false;
             // Ready once it takes a connection.
             for (int i = 0; i < 100 && m_process->state() == QProcess::Running; ++i) {
-                QTcpSocket probe;
-                probe.connectToHost(QHostAddress::LocalHost, m_port);
-                if (probe.waitForConnected(1000))
+                auto probe = std::make_unique<QTcpSocket>();
+                probe->connectToHost(QHostAddress::LocalHost, m_port);
+                if (probe->waitForConnected(1000) && answers(*probe)) {
+                    m_held = std::move(probe);
                     return true;
+                }
                 QTest::qWait(50);
             }
             stop();
@@ -45,6 +47,7 @@ public:
     }
     void stop()
     {
+        m_held.reset();
         if (!m_process)
             return;
         m_process->terminate();
@@ -73,6 +76,21 @@ public:
     }
 
 private:
+    // rigctld closes the radio when its last client goes, and a client that
+    // comes while it does so has its connection closed unanswered; one
+    // connection held open for rigctld's life keeps the radio open, so the
+    // connections of the program and of readBack() come and go freely.
+    // It is made to answer first: a connection that is rigctld's own (and
+    // not the port's own echo) shows rigctld is ready.
+    static bool answers(QTcpSocket& s)
+    {
+        s.write("f\n");
+        QByteArray answer;
+        while (!answer.contains('\n') && s.waitForReadyRead(5000))
+            answer += s.readAll();
+        return answer.contains('\n') && answer != "f\n";
+    }
+    std::unique_ptr<QTcpSocket> m_held;
     std::unique_ptr<QProcess> m_process;
     quint16 m_port = 0;
 };
