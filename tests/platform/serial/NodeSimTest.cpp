@@ -159,10 +159,13 @@ protected:
         }
         ComPortNames::setMappings({});
     }
+    // The bytes the node got, escaped. The log has a line for each read, and
+    // how the typed bytes fall into reads is the machine's affair: the lines
+    // are joined.
     QByteArray log() const
     {
         QFile f(dir.filePath("echo.log"));
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        return f.open(QIODevice::ReadOnly) ? f.readAll().replace('\n', QByteArray()) : QByteArray();
     }
 
     QTemporaryDir dir;
