@@ -111,6 +111,12 @@ struct OpenErrorCase
     std::function<void(TApdComPort&)> expectThrow;
 };
 
+// Printed by its name: the bytes of the whole case hold padding never set.
+void PrintTo(const OpenErrorCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 template <class E> std::function<void(TApdComPort&)> throws()
 {
     return [](TApdComPort& p) { EXPECT_THROW(p.SetOpen(true), E); };
