@@ -52,6 +52,8 @@ public:
     // lines (LineCount, Line) are up to date at once either way. Switching
     // it off brings the document up to date.
     void SetDeferredMirror(bool deferred);
+    // How long the deferred adds waiting now wait in all (0 when none wait).
+    int MirrorDelayMs() const { return m_mirrorTimer.isActive() ? m_mirrorTimer.interval() : 0; }
 
     // How a line is shown beyond its text: whether it stands out (a
     // background of its own), asked as lines reach the document and for

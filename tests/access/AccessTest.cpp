@@ -2,6 +2,7 @@
 // and values and their changes, the pane keys, the caret line of a list
 // window, the focus after a command, and a window that never hides a field.
 #include "MainWindowFixture.h"
+#include "TryMacros.h"
 
 #include "AccessibleEvents.h"
 #include "ComPort.h"

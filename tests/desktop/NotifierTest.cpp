@@ -2,6 +2,7 @@
 // stand-in notification service on it: the calls the program makes, and
 // the alerts of wanted spots, each call and band once in ten minutes.
 #include "DesktopNotifier.h"
+#include "TryMacros.h"
 #include "Kxmemo16.h"
 #include "SpotFeatures.h"
 

@@ -1,6 +1,7 @@
 // The Monitor switch and the capture, on the real main window with its port
 // on a pseudo-terminal.
 #include "MainWindowFixture.h"
+#include "TryMacros.h"
 
 #include "ComPort.h"
 #include "ComPortNames.h"

@@ -3,6 +3,7 @@
 // rules select (the list checked by hand), in order, each once, under their
 // initial lines. The windows model of the other tests must agree with it.
 #include "MainWindowFixture.h"
+#include "TryMacros.h"
 
 #include "ComPort.h"
 #include "ComPortNames.h"

@@ -228,6 +228,12 @@ struct NodeKind
     int baud;      // 115200 makes many small pieces
 };
 
+// Printed by its name: the bytes of the whole case hold padding never set.
+void PrintTo(const NodeKind& kind, std::ostream* os)
+{
+    *os << kind.name;
+}
+
 class SameSession : public SessionOverNetwork, public ::testing::WithParamInterface<NodeKind>
 {
 };

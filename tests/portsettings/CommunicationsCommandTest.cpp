@@ -1,4 +1,5 @@
 #include "AdTSel.h"
+#include "TryMacros.h"
 #include "AdXPort.h"
 #include "BoxRecorder.h"
 #include "ComPort.h"

@@ -2,6 +2,7 @@
 // loopback port of the test's choosing, and through stand-ins for a
 // rigctld that refuses, never answers or goes away.
 #include "Rigctld.h"
+#include "TryMacros.h"
 #include "QtPrinters.h"
 #include "RigctldClient.h"
 

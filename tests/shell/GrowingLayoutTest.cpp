@@ -98,6 +98,12 @@ struct PaneCase
     bool allColumns; // wide enough for the buffer's 80 columns
 };
 
+// Printed by its size: the bytes of the whole case hold padding never set.
+void PrintTo(const PaneCase& c, std::ostream* os)
+{
+    *os << c.window.width() << 'x' << c.window.height();
+}
+
 class GrowingPane : public GrowingLayoutTest, public ::testing::WithParamInterface<PaneCase>
 {
 };

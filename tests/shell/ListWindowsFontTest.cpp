@@ -2,6 +2,7 @@
 // size, keep their own colours, and have it again at the next start; the
 // terminal pane's font is not touched.
 #include "MainWindowFixture.h"
+#include "TryMacros.h"
 
 #include "FontDialog.h"
 #include "Kxmemo16.h"

@@ -1,4 +1,5 @@
 #include "MainWindowFixture.h"
+#include "TryMacros.h"
 
 #include "ComPort.h"
 #include "ErrorBox.h"

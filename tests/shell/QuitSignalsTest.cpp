@@ -2,6 +2,7 @@
 // end the program as a normal close does: the port closed, its lock gone,
 // the settings written.
 #include "MainWindowFixture.h"
+#include "TryMacros.h"
 
 #include "ComPort.h"
 #include "Pty.h"

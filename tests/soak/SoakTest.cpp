@@ -10,6 +10,7 @@
 // With software flow control on, the tty consumes the XON and XOFF bytes of
 // the input before the program sees them; the expected results leave them out.
 #include "MainWindowFixture.h"
+#include "TryMacros.h"
 
 #include "CellBuffer.h"
 #include "ComPort.h"

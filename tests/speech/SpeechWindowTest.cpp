@@ -1,6 +1,7 @@
 // Speech in the main window: the Settings menu's Speak items, their place in
 // the settings file, and the spots of the node spoken as they arrive.
 #include "MainWindowFixture.h"
+#include "TryMacros.h"
 
 #include "ComPort.h"
 #include "ComPortNames.h"

@@ -236,11 +236,16 @@ TEST(TkxMemoDeferred, aFloodOfLinesIsShownOnceASecond)
         memo.SetDXLine(ShortString::fromLatin1(QStringLiteral("spot %1").arg(i)));
     ASSERT_TRUE(QTest::qWaitFor([&] { return shownLines(memo) == listedLines(memo); }));
 
+    EXPECT_EQ(memo.MirrorDelayMs(), 0);
+
+    // The next line waits for the second; the clock is the timer's, so the
+    // check does not depend on how fast this machine is.
     memo.SetDXLine(ShortString("spot 40"));
-    QTest::qWait(500);
+    EXPECT_EQ(memo.MirrorDelayMs(), 1000);
     EXPECT_EQ(shownLines(memo).size(), 40);
     ASSERT_TRUE(QTest::qWaitFor([&] { return shownLines(memo) == listedLines(memo); }));
     // A single line after that is a trickle again: a quarter of a second.
     memo.SetDXLine(ShortString("spot 41"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return shownLines(memo) == listedLines(memo); }, 600));
+    EXPECT_EQ(memo.MirrorDelayMs(), 250);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shownLines(memo) == listedLines(memo); }));
 }

@@ -3,6 +3,7 @@
 // country in the tool tip and for the screen reader, tuning from the
 // keyboard against the real rigctld, and the settings file.
 #include "MainWindowFixture.h"
+#include "TryMacros.h"
 
 #include "CellBuffer.h"
 #include "ComPort.h"

@@ -1,5 +1,7 @@
 #include "Pty.h"
 
+#include "DeviceLock.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 
@@ -8,14 +10,51 @@
 #include <poll.h>
 #include <pty.h>
 #include <unistd.h>
+#include <vector>
+
+namespace {
+
+struct PtyPair
+{
+    int master = -1;
+    int slave = -1;
+    QString slavePath;
+};
+
+PtyPair openPair()
+{
+    PtyPair pair;
+    char name[256] = {};
+    if (::openpty(&pair.master, &pair.slave, name, nullptr, nullptr) != 0)
+        return {};
+    pair.slavePath = QString::fromLocal8Bit(name);
+    return pair;
+}
+
+} // namespace
 
 Pty::Pty()
 {
-    char name[256] = {};
-    int master = -1;
-    int slave = -1;
-    if (::openpty(&master, &slave, name, nullptr, nullptr) != 0)
+    // Pseudo-terminal numbers are used again as soon as they are free, and a
+    // program elsewhere on the machine (another test) can still hold its lock
+    // of the number it had, until it sees its device gone and closes it. A
+    // pair whose number is locked so is kept open while another is taken, so
+    // the same number does not come back.
+    std::vector<PtyPair> locked;
+    PtyPair pair = openPair();
+    while (pair.master >= 0 && locked.size() < 64 &&
+           !DeviceLock::liveLockOf(pair.slavePath).isEmpty()) {
+        locked.push_back(pair);
+        pair = openPair();
+    }
+    for (const PtyPair& other : locked) {
+        ::close(other.master);
+        ::close(other.slave);
+    }
+    if (pair.master < 0)
         return;
+    const int master = pair.master;
+    const int slave = pair.slave;
     // The master starts raw, so the test sees exactly the bytes sent.
     termios t{};
     if (::tcgetattr(slave, &t) == 0) {
@@ -25,7 +64,7 @@ Pty::Pty()
     ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
     m_master = master;
     m_slave = slave;
-    m_slavePath = QString::fromLocal8Bit(name);
+    m_slavePath = pair.slavePath;
 }
 
 Pty::~Pty()

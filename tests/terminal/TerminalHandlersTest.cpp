@@ -107,6 +107,12 @@ struct KeyCase
     const char* label;
 };
 
+// Printed by its name: the bytes of the whole case hold padding never set.
+void PrintTo(const KeyCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class ScrollbackKeys : public TerminalInMainWindow, public ::testing::WithParamInterface<KeyCase>
 {
 };

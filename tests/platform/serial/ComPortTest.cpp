@@ -2,6 +2,7 @@
 // on the device, triggers across close and open, sending, and the far end
 // going away. A failing fake device shows refused writes.
 #include "ComPort.h"
+#include "TryMacros.h"
 #include "ApdErrors.h"
 #include "ComPortNames.h"
 #include "DeviceFactory.h"
@@ -109,6 +110,12 @@ struct OpenErrorCase
     std::function<void(TApdComPort&)> change;
     std::function<void(TApdComPort&)> expectThrow;
 };
+
+// Printed by its name: the bytes of the whole case hold padding never set.
+void PrintTo(const OpenErrorCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 template <class E> std::function<void(TApdComPort&)> throws()
 {

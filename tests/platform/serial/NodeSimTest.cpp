@@ -1,6 +1,7 @@
 // nodesim, the stand-in cluster node: its session format, pacing, echo and
 // log, the bundled sample session, and the program itself on a port.
 #include "ComPort.h"
+#include "TryMacros.h"
 #include "ComPortNames.h"
 #include "NodeSession.h"
 
@@ -158,10 +159,13 @@ protected:
         }
         ComPortNames::setMappings({});
     }
+    // The bytes the node got, escaped. The log has a line for each read, and
+    // how the typed bytes fall into reads is the machine's affair: the lines
+    // are joined.
     QByteArray log() const
     {
         QFile f(dir.filePath("echo.log"));
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        return f.open(QIODevice::ReadOnly) ? f.readAll().replace('\n', QByteArray()) : QByteArray();
     }
 
     QTemporaryDir dir;

@@ -1,5 +1,6 @@
 // Which device "COM" n is, and the presence probe of the port list.
 #include "ComPort.h"
+#include "TryMacros.h"
 #include "ComPortNames.h"
 #include "DeviceProbe.h"
 #include "Pty.h"
