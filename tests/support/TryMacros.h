@@ -3,6 +3,8 @@
 // from the function; a GoogleTest binary has no such run, so the failure was
 // lost and the test passed without checking the rest. These take their place
 // in the tests: they wait the same way, then fail the test as ASSERT_ does.
+// Every test file gets this header first (the test support's compile
+// options), so no test can fall back on Qt Test's own.
 #include "QtPrinters.h"
 
 #include <QTest>

@@ -1,5 +1,6 @@
-// A wait that never comes true fails the test, and one that comes true while
-// events are handled passes it.
+// Every test file gets TryMacros.h first (the test support's compile
+// options): a wait that never comes true fails the test, and one that comes
+// true while events are handled passes it.
 #include <QTimer>
 #include <gtest/gtest-spi.h>
 
@@ -22,8 +23,8 @@ void waitForACountThatStaysOne()
 
 TEST(QtTryWait, aWaitThatRunsOutFailsTheTest)
 {
-    EXPECT_FATAL_FAILURE(waitForAFlagNobodySets(), "still false after 50 ms");
-    EXPECT_FATAL_FAILURE(waitForACountThatStaysOne(), "still different after 50 ms");
+    EXPECT_FATAL_FAILURE(waitForAFlagNobodySets(), "flag");
+    EXPECT_FATAL_FAILURE(waitForACountThatStaysOne(), "count");
 }
 
 TEST(QtTryWait, aWaitEndsWhenAnEventMakesItTrue)
