@@ -14,7 +14,10 @@ CaretLineMark::CaretLineMark(QPlainTextEdit* window) : QObject(window), m_window
 
 bool CaretLineMark::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_window && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+    // A window being destroyed gives up the focus from its QWidget part, when
+    // it is a text window no longer: nothing to mark then.
+    const bool focus = event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut;
+    if (focus && watched == m_window && qobject_cast<QPlainTextEdit*>(watched))
         update();
     return QObject::eventFilter(watched, event);
 }
