@@ -1,5 +1,7 @@
 #include "SpotSpeech.h"
 
+#include "Spot.h"
+
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -54,13 +56,11 @@ QString spoken(const Fields& spot)
 
 std::optional<Fields> readSpot(const QString& line)
 {
-    static const QRegularExpression spot(
-        QStringLiteral("^DX de\\s*[^\\s:]*:?\\s+(\\d+(?:\\.\\d+)?)\\s+(\\S+)\\s*(.*?)\\s*"
-                       "(?:\\b\\d{4}Z(?:\\s+[A-Z]{2}\\d{2}\\w*)?)?$"));
-    const QRegularExpressionMatch m = spot.match(line.trimmed());
-    if (!m.hasMatch())
+    const std::optional<Spot> spot = SpotReader::read(line.toLatin1());
+    if (!spot)
         return std::nullopt;
-    return Fields{m.captured(1), m.captured(2), m.captured(3), {}};
+    return Fields{QString::fromLatin1(spot->frequency), QString::fromLatin1(spot->call),
+                  QString::fromLatin1(spot->comment), {}};
 }
 
 QString spokenLine(const QString& line)
