@@ -26,7 +26,8 @@ NodeDialog::Runner& runner()
 
 } // namespace
 
-NodeDialog::NodeDialog(QWidget* parent) : QDialog(parent)
+NodeDialog::NodeDialog(const NodeProfiles& profiles, QWidget* parent)
+    : QDialog(parent), m_profiles(profiles)
 {
     setObjectName(QStringLiteral("NodeDialog"));
     setWindowTitle(QStringLiteral("Network Node"));
@@ -90,7 +91,7 @@ void NodeDialog::showPort(std::uint16_t comNumber)
     HostEdit->setText(address ? address->host : QString());
     PortNumberBox->setValue(address ? address->port : DefaultNodePort);
     PlainTcpBox->setChecked(address && address->kind == NodeAddress::Kind::Tcp);
-    const NodeLogin login = NodeProfiles::login(comNumber);
+    const NodeLogin login = m_profiles.login(comNumber);
     CallsignEdit->setText(QString::fromLatin1(login.callsign));
     QStringList commands;
     for (const QByteArray& command : login.commands)

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 
+class NodeProfiles;
 class QCheckBox;
 class QComboBox;
 class QDialogButtonBox;
@@ -30,7 +31,8 @@ class NodeDialog : public QDialog
 {
     Q_OBJECT
 public:
-    explicit NodeDialog(QWidget* parent = nullptr);
+    // The log-ins shown are those of profiles, which outlive the dialog.
+    explicit NodeDialog(const NodeProfiles& profiles, QWidget* parent = nullptr);
 
     // Shows what COM comNumber is now (its node, or empty fields).
     void showPort(std::uint16_t comNumber);
@@ -55,4 +57,6 @@ public:
 
 private:
     void updateHint();
+
+    const NodeProfiles& m_profiles;
 };

@@ -1,27 +1,40 @@
 #include "NodeLinkStatus.h"
 
-NodeLinkStatus& NodeLinkStatus::instance()
-{
-    static NodeLinkStatus status;
-    return status;
-}
+namespace NodeLinkStatus {
 
-QString NodeLinkStatus::lostText(int seconds)
+QString lostText(int seconds)
 {
     return QStringLiteral("Node lost - reconnecting in %1 s").arg(seconds);
 }
 
-QString NodeLinkStatus::backText()
+QString backText()
 {
     return QStringLiteral("Node back - Monitoring ON");
 }
 
-QString NodeLinkStatus::connectingText(const QString& hostAndPort)
+QString connectingText(const QString& hostAndPort)
 {
     return QStringLiteral("Connecting to %1").arg(hostAndPort);
 }
 
-QString NodeLinkStatus::connectedText()
+QString connectedText()
 {
     return QStringLiteral("Monitoring ON");
 }
+
+QString text(const LinkReport& report)
+{
+    switch (report.kind) {
+    case LinkReport::Kind::Connecting:
+        return connectingText(report.where);
+    case LinkReport::Kind::Connected:
+        return connectedText();
+    case LinkReport::Kind::Lost:
+        return lostText(report.seconds);
+    case LinkReport::Kind::Back:
+        return backText();
+    }
+    return {};
+}
+
+} // namespace NodeLinkStatus

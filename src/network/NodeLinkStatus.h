@@ -1,31 +1,24 @@
 #pragma once
-// What a network node connection tells the operator while it runs: lost,
-// reconnecting, back. The connection reports here; the main window shows the
-// text in its status bar. (One port talks to a node at a time.)
+// What a network node's link tells the operator while it runs: connecting,
+// lost and reconnecting, back. The device reports its link
+// (SerialDevice::linkChanged); these are the words for it.
 
-#include <QObject>
+#include "SerialDevice.h"
+
 #include <QString>
 
-class NodeLinkStatus : public QObject
-{
-    Q_OBJECT
-public:
-    static NodeLinkStatus& instance();
+namespace NodeLinkStatus {
 
-    // "Node lost - reconnecting in N s"
-    static QString lostText(int seconds);
-    // "Node back - Monitoring ON"
-    static QString backText();
-    // "Connecting to HOST:PORT", while the first connection is being made.
-    static QString connectingText(const QString& hostAndPort);
-    // "Monitoring ON", once it is made.
-    static QString connectedText();
+// "Node lost - reconnecting in N s"
+QString lostText(int seconds);
+// "Node back - Monitoring ON"
+QString backText();
+// "Connecting to HOST:PORT", while the first connection is being made.
+QString connectingText(const QString& hostAndPort);
+// "Monitoring ON", once it is made.
+QString connectedText();
 
-    void report(const QString& text) { emit changed(text); }
+// The words for a report.
+QString text(const LinkReport& report);
 
-signals:
-    void changed(const QString& text);
-
-private:
-    NodeLinkStatus() = default;
-};
+} // namespace NodeLinkStatus

@@ -6,36 +6,28 @@
 
 #include <QMap>
 
-namespace NodeProfiles {
-
 namespace {
 
 constexpr std::int32_t MostCommands = 32;
 
-QMap<std::uint16_t, NodeLogin>& logins()
-{
-    static QMap<std::uint16_t, NodeLogin> map;
-    return map;
-}
-
 } // namespace
 
-QString sectionName(std::uint16_t comNumber)
+QString NodeProfiles::sectionName(std::uint16_t comNumber)
 {
     return QStringLiteral("Node COM%1").arg(comNumber);
 }
 
-NodeLogin login(std::uint16_t comNumber)
+NodeLogin NodeProfiles::login(std::uint16_t comNumber) const
 {
-    return logins().value(comNumber);
+    return m_logins.value(comNumber);
 }
 
-void setLogin(std::uint16_t comNumber, const NodeLogin& login)
+void NodeProfiles::setLogin(std::uint16_t comNumber, const NodeLogin& login)
 {
-    logins().insert(comNumber, login);
+    m_logins.insert(comNumber, login);
 }
 
-void setNodeAddress(std::uint16_t comNumber, const QString& address)
+void NodeProfiles::setNodeAddress(std::uint16_t comNumber, const QString& address)
 {
     QMap<std::uint16_t, QString> mappings;
     for (std::uint16_t n = 1; n <= ComPortNames::HighestPort; ++n)
@@ -44,9 +36,9 @@ void setNodeAddress(std::uint16_t comNumber, const QString& address)
     ComPortNames::setMappings(mappings);
 }
 
-void load(const TIniFile& ini)
+void NodeProfiles::load(const TIniFile& ini)
 {
-    logins().clear();
+    m_logins.clear();
     for (std::uint16_t n = 1; n <= ComPortNames::HighestPort; ++n) {
         const QString section = sectionName(n);
         NodeLogin login;
@@ -60,11 +52,11 @@ void load(const TIniFile& ini)
                 login.commands.append(command);
         }
         if (!login.callsign.isEmpty() || !login.commands.isEmpty())
-            logins().insert(n, login);
+            m_logins.insert(n, login);
     }
 }
 
-void save(TIniFile& ini)
+void NodeProfiles::save(TIniFile& ini) const
 {
     for (std::uint16_t n = 1; n <= ComPortNames::HighestPort; ++n) {
         const QString path = ComPortNames::devicePath(n);
@@ -72,8 +64,8 @@ void save(TIniFile& ini)
             continue;
         ini.WriteString(QStringLiteral("Ports"), QStringLiteral("COM%1").arg(n),
                         path.toLocal8Bit());
-        const auto it = logins().constFind(n);
-        if (it == logins().constEnd())
+        const auto it = m_logins.constFind(n);
+        if (it == m_logins.constEnd())
             continue;
         const QString section = sectionName(n);
         ini.WriteString(section, QStringLiteral("Callsign"), it->callsign);
@@ -83,5 +75,3 @@ void save(TIniFile& ini)
             ini.WriteString(section, QStringLiteral("Command%1").arg(i + 1), it->commands.at(i));
     }
 }
-
-} // namespace NodeProfiles

@@ -7,26 +7,30 @@
 
 #include "LoginWatcher.h"
 
+#include <QMap>
 #include <QString>
 #include <cstdint>
 
 class TIniFile;
 
-namespace NodeProfiles {
+class NodeProfiles
+{
+public:
+    NodeLogin login(std::uint16_t comNumber) const;
+    void setLogin(std::uint16_t comNumber, const NodeLogin& login);
 
-NodeLogin login(std::uint16_t comNumber);
-void setLogin(std::uint16_t comNumber, const NodeLogin& login);
+    // Makes COM comNumber the node at address (a device path telnet://... or
+    // tcp://...), keeping every other port's device.
+    static void setNodeAddress(std::uint16_t comNumber, const QString& address);
 
-// Makes COM comNumber the node at address (a device path telnet://... or
-// tcp://...), keeping every other port's device.
-void setNodeAddress(std::uint16_t comNumber, const QString& address);
+    // Reads the node sections (after the "Ports" section has been read).
+    void load(const TIniFile& ini);
+    // Writes the address and the log-in of every port that is a network node;
+    // nothing else in the file changes.
+    void save(TIniFile& ini) const;
 
-// Reads the node sections (after the "Ports" section has been read).
-void load(const TIniFile& ini);
-// Writes the address and the log-in of every port that is a network node;
-// nothing else in the file changes.
-void save(TIniFile& ini);
+    static QString sectionName(std::uint16_t comNumber);
 
-QString sectionName(std::uint16_t comNumber);
-
-} // namespace NodeProfiles
+private:
+    QMap<std::uint16_t, NodeLogin> m_logins;
+};

@@ -1,7 +1,6 @@
 #include "NodeSocketDevice.h"
 
 #include "DeviceFactory.h"
-#include "NodeLinkStatus.h"
 #include "NodeProfiles.h"
 
 #include <QTcpSocket>
@@ -29,14 +28,15 @@ NodeSocketDevice::Timing NodeSocketDevice::timing()
     return sharedTiming();
 }
 
-void NodeSocketDevice::registerKinds()
+void NodeSocketDevice::registerKinds(DeviceFactory& factory, const NodeProfiles& profiles)
 {
+    const Logins logins = [&profiles](std::uint16_t comNumber) { return profiles.login(comNumber); };
     for (const QString& scheme : {NodeAddress::telnetPrefix(), NodeAddress::tcpPrefix()})
-        DeviceFactory::registerKind(scheme, [] { return std::make_unique<NodeSocketDevice>(); });
+        factory.registerKind(scheme, [logins] { return std::make_unique<NodeSocketDevice>(logins); });
 }
 
-NodeSocketDevice::NodeSocketDevice(QObject* parent)
-    : SerialDevice(parent), m_socket(new QTcpSocket(this))
+NodeSocketDevice::NodeSocketDevice(Logins logins, QObject* parent)
+    : SerialDevice(parent), m_logins(std::move(logins)), m_socket(new QTcpSocket(this))
 {
     m_clock.start();
     for (QTimer* timer : {&m_connectTimer, &m_silenceTimer, &m_keepAliveTimer, &m_retryTimer})
@@ -93,7 +93,7 @@ void NodeSocketDevice::open(const QString& path, const PortSettings& settings)
         return;
     }
     m_address = *address;
-    m_login = LoginWatcher(NodeProfiles::login(settings.ComNumber));
+    m_login = LoginWatcher(m_logins ? m_logins(settings.ComNumber) : NodeLogin{});
     m_backoff.reset();
     m_everConnected = false;
     connectNow();
@@ -101,8 +101,7 @@ void NodeSocketDevice::open(const QString& path, const PortSettings& settings)
     // node on this machine may have answered by then.
     QTimer::singleShot(0, this, [this] {
         if (m_state == State::Connecting && !m_everConnected)
-            NodeLinkStatus::instance().report(
-                NodeLinkStatus::connectingText(m_address.hostAndPort()));
+            report(LinkReport::Kind::Connecting);
     });
 }
 
@@ -136,8 +135,7 @@ void NodeSocketDevice::onConnected()
     m_everConnected = true;
     if (!m_typed.isEmpty())
         send(std::exchange(m_typed, {}));
-    NodeLinkStatus::instance().report(again ? NodeLinkStatus::backText()
-                                            : NodeLinkStatus::connectedText());
+    report(again ? LinkReport::Kind::Back : LinkReport::Kind::Connected);
 }
 
 void NodeSocketDevice::onReceived(bool evenWhenHeld)
@@ -243,7 +241,22 @@ void NodeSocketDevice::onFailure(const QString& reason)
     const int seconds = int(m_backoff.nextNominal().count());
     const auto wait = m_backoff.take();
     m_retryTimer.start(wait * sharedTiming().backoffUnit.count() / 1000);
-    NodeLinkStatus::instance().report(NodeLinkStatus::lostText(seconds));
+    report(LinkReport::Kind::Lost, seconds);
+}
+
+void NodeSocketDevice::report(LinkReport::Kind kind, int seconds)
+{
+    emit linkChanged({kind, seconds, m_address.hostAndPort()});
+}
+
+DeviceCapabilities NodeSocketDevice::capabilities() const
+{
+    DeviceCapabilities can;
+    can.holdsFarEnd = false;
+    can.reconnects = true;
+    can.lineSettings = false;
+    can.systemDevice = false;
+    return can;
 }
 
 void NodeSocketDevice::close()

@@ -11,7 +11,7 @@
 // reason; the device is closed then. A connection that worked and is then
 // lost (the node closed it, the network failed, nothing received for 10
 // minutes) is not reported with lost(): the device stays open and tries again
-// after the back-off, telling the operator through NodeLinkStatus. What the
+// after the back-off, reporting how it goes with linkChanged(). What the
 // operator types before the first connection is up goes out once it is; what
 // is typed while a lost node is being reached again is dropped (it would
 // land at the new session's log-in prompt).
@@ -30,9 +30,12 @@
 #include "TelnetCodec.h"
 
 #include <QElapsedTimer>
+#include <functional>
 #include <QTimer>
 #include <chrono>
 
+class DeviceFactory;
+class NodeProfiles;
 class QTcpSocket;
 
 class NodeSocketDevice : public SerialDevice
@@ -51,10 +54,13 @@ public:
     static void setTiming(const Timing& timing);
     static Timing timing();
 
-    // Makes ports open this device for telnet:// and tcp:// paths.
-    static void registerKinds();
+    // Makes the factory's ports open this device for telnet:// and tcp://
+    // paths, logging in as the profiles say (they outlive the factory).
+    static void registerKinds(DeviceFactory& factory, const NodeProfiles& profiles);
 
-    explicit NodeSocketDevice(QObject* parent = nullptr);
+    // The log-in of the node on a COM number.
+    using Logins = std::function<NodeLogin(std::uint16_t comNumber)>;
+    explicit NodeSocketDevice(Logins logins = {}, QObject* parent = nullptr);
     ~NodeSocketDevice() override;
 
     void open(const QString& path, const PortSettings& settings) override;
@@ -67,6 +73,9 @@ public:
     qint64 bytesWaiting() const override;
     void setHold(bool hold) override;
     void fetchWaiting() override;
+    // A node takes XOFF and XON for typed text, has no line settings, is no
+    // device of this machine and is reached again when lost.
+    DeviceCapabilities capabilities() const override;
 
     bool connected() const { return m_state == State::Connected; }
 
@@ -82,6 +91,9 @@ private:
     void pull();
     void stopReading();
 
+    void report(LinkReport::Kind kind, int seconds = 0);
+
+    Logins m_logins;
     QTcpSocket* m_socket = nullptr;
     NodeAddress m_address;
     State m_state = State::Closed;

@@ -1,7 +1,7 @@
 #include "AdTSel.h"
 
 #include "ComPortNames.h"
-#include "NodeAddress.h"
+#include "DeviceFactory.h"
 #include "NumberText.h"
 
 #include <QCoreApplication>
@@ -47,7 +47,7 @@ TDeviceSelectionForm::~TDeviceSelectionForm() = default;
 void TDeviceSelectionForm::ListDirectPorts()
 {
     for (std::uint16_t n = 1; n <= ComPortNames::HighestPort; ++n) {
-        const ProbeResult result = probePort(n);
+        const ProbeResult result = probePort(n, Devices);
         if (result != ProbeResult::Failed)
             DeviceList.append(DirectPortEntry::text(n));
         if (result == ProbeResult::Denied)
@@ -57,19 +57,20 @@ void TDeviceSelectionForm::ListDirectPorts()
     }
 }
 
-ProbeResult TDeviceSelectionForm::probePort(std::uint16_t n)
+ProbeResult TDeviceSelectionForm::probePort(std::uint16_t n, const DeviceFactory* devices)
 {
     if (n == 0)
         return ProbeResult::Failed;
     const QString path = ComPortNames::devicePath(n);
-    if (NodeAddress::isNodePath(path))
-        return ProbeResult::Opened; // a network node is there to be chosen
+    // A device of no file on this machine (a network node) is there to be chosen.
+    if (devices && !devices->capabilitiesFor(path).systemDevice)
+        return ProbeResult::Opened;
     return probeOverride() ? probeOverride()(path) : probeDevice(path);
 }
 
-bool TDeviceSelectionForm::IsPortPresent(std::uint16_t n)
+bool TDeviceSelectionForm::IsPortPresent(std::uint16_t n, const DeviceFactory* devices)
 {
-    const ProbeResult result = probePort(n);
+    const ProbeResult result = probePort(n, devices);
     return result == ProbeResult::Opened || result == ProbeResult::Busy;
 }
 

@@ -16,6 +16,8 @@
 #include <functional>
 #include <stdexcept>
 
+class DeviceFactory;
+
 // A text that should have been a number and is not one.
 class EConvertError : public std::runtime_error
 {
@@ -54,6 +56,10 @@ public:
     // by this user (it is not in the device's group).
     QStringList UnopenableList;
 
+    // The kinds of device the ports open (the terminal device for every
+    // path without one); only devices of this machine are probed.
+    const DeviceFactory* Devices = nullptr;
+
     // Probes ports 1 to 16 in turn and appends an entry for each one present
     // or there but not to be opened by this user.
     // Pending events of the program are processed after every probe.
@@ -61,7 +67,7 @@ public:
 
     // Port n can be opened, or is held by another program or by a port object
     // of this one. Port 0 is never present and is not probed.
-    static bool IsPortPresent(std::uint16_t n);
+    static bool IsPortPresent(std::uint16_t n, const DeviceFactory* devices = nullptr);
 
     // The probe of a device path; tests put their own in place of the real one
     // (an empty function restores it).
@@ -69,5 +75,5 @@ public:
     static void SetTestHook(Probe probe);
 
 private:
-    static ProbeResult probePort(std::uint16_t n);
+    static ProbeResult probePort(std::uint16_t n, const DeviceFactory* devices);
 };

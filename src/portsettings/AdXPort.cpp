@@ -4,8 +4,8 @@
 #include "AsciiCase.h"
 #include "ComPort.h"
 #include "ComPortNames.h"
+#include "DeviceFactory.h"
 #include "ErrorBox.h"
-#include "NodeAddress.h"
 #include "NumberText.h"
 #include "RadioGroup.h"
 #include "StatusField.h"
@@ -173,8 +173,10 @@ void TComPortOptions::buildForm()
 
 void TComPortOptions::SetPortSettings(const TApdComPort* port)
 {
-    if (port && port != SettingsPort)
+    if (port && port != SettingsPort) {
         SettingsPort->Assign(*port);
+        m_devices = port->GetDeviceFactory();
+    }
 }
 
 TApdComPort* TComPortOptions::PortSettings()
@@ -248,6 +250,7 @@ void TComPortOptions::buildPortList()
 {
     // The builder goes with this run, also when listing fails.
     auto builder = std::make_unique<TDeviceSelectionForm>(this);
+    builder->Devices = m_devices;
     builder->ListDirectPorts();
     const QSignalBlocker blocker(PortComboBox);
     PortComboBox->clear();
@@ -352,8 +355,10 @@ void TComPortOptions::showSelectedDevice()
     if (!device.isEmpty() && m_unopenable.contains(text))
         device += QStringLiteral(" (") + UnopenableMark + QLatin1Char(')');
     DeviceLabel->setText(device);
-    // Speed, parity, bits and flow control mean nothing to a network node.
-    const bool node = NodeAddress::isNodePath(device);
+    // Speed, parity, bits and flow control mean nothing to some devices (a
+    // network node).
+    const bool node =
+        !device.isEmpty() && m_devices && !m_devices->capabilitiesFor(device).lineSettings;
     DeviceLabel->setToolTip(node ? QStringLiteral("A network node: the line settings do not apply")
                                  : QString());
     for (QWidget* lineSettings : {static_cast<QWidget*>(Bauds), static_cast<QWidget*>(Paritys),

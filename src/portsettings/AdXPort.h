@@ -17,6 +17,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class DeviceFactory;
 class TApdComPort;
 class TRadioGroup;
 class TStatusField;
@@ -95,4 +96,6 @@ private:
     QString selectedEntryText() const;
 
     QStringList m_unopenable; // entries of the list this user may not open
+    // The kinds of device of the port whose settings are edited.
+    const DeviceFactory* m_devices = nullptr;
 };

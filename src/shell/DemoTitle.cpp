@@ -2,16 +2,18 @@
 
 #include "Trvmain.h"
 
-QString DemoTitle(const QString& monitoringText)
+QString DemoTitle(bool monitoring)
 {
-    if (monitoringText == QLatin1String("Monitoring OFF"))
+    if (!monitoring)
         return QStringLiteral("Tarvik 16 - demo: choose Monitor to start");
     return QStringLiteral("Tarvik 16 - demo");
 }
 
 void FollowDemoTitle(TTarvik16main& window)
 {
-    window.setWindowTitle(DemoTitle(window.StatusLabel->text()));
-    QObject::connect(window.StatusLabel, &TStatusField::TextChanged, &window,
-                     [&window](const QString& text) { window.setWindowTitle(DemoTitle(text)); });
+    auto follow = [&window](const MonitorSession::Status& status) {
+        window.setWindowTitle(DemoTitle(status.state != MonitorSession::State::Off));
+    };
+    follow(window.Session->status());
+    QObject::connect(window.Session, &MonitorSession::stateChanged, &window, follow);
 }

@@ -6,7 +6,7 @@
 
 class TTarvik16main;
 
-QString DemoTitle(const QString& monitoringText);
+QString DemoTitle(bool monitoring);
 
-// Sets the title now and keeps it following the window's monitoring field.
+// Sets the title now and keeps it following the state of the window's session.
 void FollowDemoTitle(TTarvik16main& window);

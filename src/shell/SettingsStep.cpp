@@ -7,9 +7,8 @@
 #include "ListWindowsFont.h"
 #include "NodeProfiles.h"
 #include "NumberText.h"
+#include "Feature.h"
 #include "SettingsLocation.h"
-#include "SpotFeatures.h"
-#include "SpeechControl.h"
 #include "Trvmain.h"
 #include "WindowPlacement.h"
 
@@ -79,9 +78,9 @@ void TTarvik16main::LoadSettings()
     Layout->Load(ini);
     GrowingLayout1->setChecked(Layout->On());
     ListFonts->Load(ini);
-    Spots->LoadSettings(ini);
-    Speech->Load(ini);
-    NodeProfiles::load(ini);
+    for (Feature* feature : std::as_const(m_features))
+        feature->load(ini);
+    Nodes.load(ini);
 }
 
 void TTarvik16main::SaveSettings()
@@ -104,7 +103,7 @@ void TTarvik16main::SaveSettings()
     ini.WriteString(userOptionsSection, userTriggerKey, UserTriggerString.bytes());
     Layout->Save(ini);
     ListFonts->Save(ini);
-    Spots->SaveSettings(ini);
-    Speech->Save(ini);
-    NodeProfiles::save(ini);
+    for (const Feature* feature : std::as_const(m_features))
+        feature->save(ini);
+    Nodes.save(ini);
 }

@@ -3,6 +3,7 @@
 #include "AdXPort.h"
 #include "ComPort.h"
 #include "ErrorBox.h"
+#include "Feature.h"
 #include "FocusReport.h"
 #include "FontDialog.h"
 #include "GrowingLayout.h"
@@ -13,7 +14,9 @@
 #include "PaneCycle.h"
 #include "SpeechControl.h"
 #include "StatusRow.h"
-#include "NodeAddress.h"
+#include "NodeLinkStatus.h"
+#include "NodeSocketDevice.h"
+#include "SerialDevice.h"
 #include "Terminal.h"
 #include "Trvabout.h"
 
@@ -46,8 +49,17 @@ void setTextColour(QWidget* widget, const QColor& colour)
 
 } // namespace
 
-TTarvik16main::TTarvik16main(QWidget* parent) : QMainWindow(parent)
+TTarvik16main::TTarvik16main(QWidget* parent)
+    : QMainWindow(parent),
+      Session(new MonitorSession(this)),
+      LineBuffer(Session->LineBuffer),
+      LineTriggerArmed(Session->LineTriggerArmed),
+      DXWorkingString(Session->DXWorkingString),
+      AnnouncementWorkingString(Session->AnnouncementWorkingString),
+      UserTriggerString(Session->UserTriggerString)
 {
+    // The session's port opens a network device for a node's path.
+    NodeSocketDevice::registerKinds(Session->devices(), Nodes);
     buildForm();
     bindHandlers();
     FormCreate();
@@ -58,6 +70,8 @@ TTarvik16main::~TTarvik16main()
     // The terminal pane reads from the port: take it off before the port goes.
     if (ApdTerminal1)
         ApdTerminal1->SetComPort(nullptr);
+    // The session's port may hold a node's device, which reads Nodes.
+    delete Session;
 }
 
 void TTarvik16main::CreateDialogs()
@@ -121,7 +135,7 @@ void TTarvik16main::buildForm()
     kxMemoAnnouncements->setAccessibleDescription(QStringLiteral(
         "Announcements, talk, WWV bulletins and lines with your trigger text, newest last"));
 
-    ApdComPort1 = new TApdComPort(this);
+    ApdComPort1 = &Session->port();
     ApdComPort1->SetComNumber(1);
     ApdComPort1->SetBaud(9600);
     ApdComPort1->SetAutoOpen(false);
@@ -174,30 +188,46 @@ void TTarvik16main::buildForm()
     buildLayoutChoices();
 
     Spots = new SpotFeatures(this, kxDXWindow);
-    Spots->addMenu(MainMenu1, Help1);
 
     setTabOrder(kxDXWindow, kxMemoAnnouncements);
     setTabOrder(kxMemoAnnouncements, ApdTerminal1);
 
     Panes = new PaneCycle(this, {ApdTerminal1, kxDXWindow, kxMemoAnnouncements});
-    Speech = new SpeechControl(
-        Settings1, [this] { return ApdTerminal1->Scrollback(); }, this);
+    Speech = new SpeechControl([this] { return ApdTerminal1->Scrollback(); }, this);
     // Wanted stations and tunings are spoken where speech is on, and a
     // spoken spot names its country where the country file knows it.
     Spots->setSpeaker([this](const QString& text) { Speech->Say(text); });
-    Speech->SetCountryOf(
-        [this](const QString& line) { return Spots->countryName(line.toLatin1()); });
+    Speech->SetCountryOf([this](const Spot& spot) { return Spots->countryOf(spot); });
 }
 
 // Every handler runs guarded: an error it does not deal with itself goes to
 // the error box and the program goes on.
+void TTarvik16main::BindCommand(QAction* action, std::function<void()> run)
+{
+    connect(action, &QAction::triggered, this, [this, run = std::move(run)] {
+        if (run)
+            ErrorBox::guarded(run);
+        FocusReport::afterCommand(ApdTerminal1);
+    });
+}
+
+void TTarvik16main::AddFeature(Feature& feature, QMenu* menu)
+{
+    for (const Feature::Command& command : feature.commands()) {
+        if (!command.action) {
+            menu->addSeparator();
+            continue;
+        }
+        menu->addAction(command.action);
+        BindCommand(command.action, command.run);
+    }
+    m_features.append(&feature);
+}
+
 void TTarvik16main::bindHandlers()
 {
     auto bind = [this](QAction* action, void (TTarvik16main::*handler)()) {
-        connect(action, &QAction::triggered, this, [this, handler] {
-            ErrorBox::guarded([this, handler] { (this->*handler)(); });
-            FocusReport::afterCommand(ApdTerminal1);
-        });
+        BindCommand(action, [this, handler] { (this->*handler)(); });
     };
     bind(ClearTerminal1, &TTarvik16main::ClearTerminal1Click);
     bind(Exit1, &TTarvik16main::Exit1Click);
@@ -216,15 +246,26 @@ void TTarvik16main::bindHandlers()
         },
         Qt::QueuedConnection);
     bind(NetworkNode1, &TTarvik16main::NetworkNode1Click);
-    BindNodeStatus();
 
+    // The Spots menu before Help; the Speak items at the end of Settings.
+    auto* spotsMenu = new QMenu(tr("S&pots"), MainMenu1);
+    MainMenu1->insertMenu(Help1->menuAction(), spotsMenu);
+    AddFeature(*Spots, spotsMenu);
+    AddFeature(*Speech, Settings1);
+
+    connect(Session, &MonitorSession::dxLine, this, &TTarvik16main::SessionDXLine);
+    connect(Session, &MonitorSession::announcement, this, &TTarvik16main::SessionAnnouncement);
+    connect(Session, &MonitorSession::stateChanged, this, &TTarvik16main::SessionStateChanged);
+    connect(Session, &MonitorSession::deviceLost, this, &TTarvik16main::SessionDeviceLost);
     ApdComPort1->SetOnTriggerAvail(
         [this](TApdComPort& cp, std::uint16_t count) { ApdComPort1TriggerAvail(cp, count); });
     ApdComPort1->SetOnTriggerData(
         [this](TApdComPort& cp, std::uint16_t handle) { ApdComPort1TriggerData(cp, handle); });
     ApdComPort1->SetOnDeviceLost(
         [this](TApdComPort& cp, const QString& reason) { ApdComPort1DeviceLost(cp, reason); });
-    connect(kxDXWindow, &TkxMemo::rowAdded, Speech, &SpeechControl::SpotAdded);
+    // A line the DX window takes is spoken, with the spot read from it.
+    connect(kxDXWindow, &TkxMemo::rowAdded, Speech,
+            [this](const QString& line) { Speech->SpotAdded(line, m_spotShown); });
     connect(kxMemoAnnouncements, &TkxMemo::rowAdded, Speech, &SpeechControl::AnnouncementAdded);
     ApdTerminal1->SetOnKeyDown(
         [this](TApdTerminal& sender, std::uint16_t& key, Qt::KeyboardModifiers shift) {
@@ -257,8 +298,8 @@ void TTarvik16main::UpdatePortLabels()
         label->adjustSize();
     };
     show(COMLabel, QStringLiteral("COM%1").arg(ApdComPort1->ComNumber()));
-    // The line settings do not apply to a network node.
-    if (NodeAddress::isNodePath(ApdComPort1->DevicePath())) {
+    // The line settings do not apply to every kind of device (a network node).
+    if (!Session->capabilities().lineSettings) {
         for (TStatusField* label : {BaudLabel, ParityLabel, DatabitsLabel, StopBitsLabel})
             show(label, QStringLiteral("-"));
     } else {

@@ -1,14 +1,20 @@
 #pragma once
-// TTarvik16main: the main window. It owns the two spot list windows, the
-// terminal pane, the serial port to the TNC, the font dialog and the status
-// bar labels, and holds the line being gathered. All that it does is done by
-// its handlers, bound to its menu items and components when it is built.
+// TTarvik16main: the main window, the view of one monitor session. It owns
+// the session (the port to the TNC or node, the line being gathered, the
+// routing), the two spot list windows, the terminal pane, the font dialog
+// and the status bar labels, and the features that join it (Feature). All
+// that it does is done by its handlers, bound to its menu items and
+// components when it is built; each hands the work to the session or to a
+// feature.
 
+#include "MonitorSession.h"
+#include "NodeProfiles.h"
 #include "ShortString.h"
 #include "StatusField.h"
 
 #include <QMainWindow>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -27,6 +33,7 @@ class ListWindowsFont;
 class SpotFeatures;
 class PaneCycle;
 class SpeechControl;
+class Feature;
 
 class TTarvik16main : public QMainWindow
 {
@@ -34,6 +41,11 @@ class TTarvik16main : public QMainWindow
 public:
     explicit TTarvik16main(QWidget* parent = nullptr);
     ~TTarvik16main() override;
+
+    // The session the window shows; its port is ApdComPort1.
+    MonitorSession* const Session;
+    // The log-ins of network nodes, by COM number.
+    NodeProfiles Nodes;
 
     // Components, named as the operator's form names them.
     QMenuBar* MainMenu1 = nullptr;
@@ -73,13 +85,14 @@ public:
     // The Speak items of the Settings menu and the speaking of new lines.
     SpeechControl* Speech = nullptr;
 
-    ShortString LineBuffer;
-    bool LineTriggerArmed = false;
-    ShortString DXWorkingString;
-    ShortString AnnouncementWorkingString;
+    // The session's line being gathered, its trigger and its last cuts.
+    ShortString& LineBuffer;
+    bool& LineTriggerArmed;
+    ShortString& DXWorkingString;
+    ShortString& AnnouncementWorkingString;
 
     // The user trigger text, loaded from the settings file at start.
-    ShortString UserTriggerString{"Q9XQZ de"};
+    ShortString& UserTriggerString;
 
     // The About box and the options dialog, created hidden at start by main().
     TAboutBox* AboutBox = nullptr;
@@ -103,10 +116,8 @@ public:
     void Font1Click();
     void GrowingLayout1Click();
     void ListFont1Click();
-    // Network nodes: the Settings menu's command, and the connection's
-    // reports (lost, reconnecting, back) shown in the status bar.
+    // Network nodes: the Settings menu's command.
     void NetworkNode1Click();
-    void BindNodeStatus();
     void ApdComPort1TriggerAvail(TApdComPort& cp, std::uint16_t count);
     void ApdComPort1TriggerData(TApdComPort& cp, std::uint16_t triggerHandle);
     void ApdTerminal1KeyDown(TApdTerminal& sender, std::uint16_t& key, Qt::KeyboardModifiers shift);
@@ -124,6 +135,23 @@ public:
     void LoadSettings();
     void SaveSettings();
 
+    // What the session hands on: a DX line, an announcement, its state (in
+    // the status bar) and the loss of its device (a box).
+    void SessionDXLine(const MonitorSession::DXLine& line);
+    void SessionAnnouncement(const QByteArray& line);
+    void SessionStateChanged(const MonitorSession::Status& status);
+    void SessionDeviceLost(const QString& reason);
+    // The status bar's words for a state of the session.
+    static QString StatusText(const MonitorSession::Status& status);
+
+    // Joins a feature to the window: its commands go into `menu`, bound
+    // like every other command; its settings are read now and saved with
+    // the window's; it is asked about every spot. Once per feature.
+    void AddFeature(Feature& feature, QMenu* menu);
+    // Binds a menu command: it runs guarded (an error goes to the error
+    // box) and the focus is reported back on the pane after it.
+    void BindCommand(QAction* action, std::function<void()> run);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool event(QEvent* event) override;
@@ -134,4 +162,7 @@ private:
     void bindHandlers();
     void buildLayoutChoices();
     bool m_communicationsRunning = false;
+    QList<Feature*> m_features;
+    // The spot of the DX line being given to the DX window now.
+    const Spot* m_spotShown = nullptr;
 };

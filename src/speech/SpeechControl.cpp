@@ -2,11 +2,11 @@
 
 #include "IniFile.h"
 #include "QtSpeechEngine.h"
+#include "Spot.h"
 #include "SpeechQueue.h"
 #include "SpotSpeech.h"
 
 #include <QAction>
-#include <QMenu>
 
 namespace {
 
@@ -21,23 +21,30 @@ SpeechControl::EngineFactory& engineFactory()
     return factory;
 }
 
-QAction* checkable(QMenu* menu, const QString& text)
+QAction* checkable(QObject* owner, const QString& text)
 {
-    QAction* action = menu->addAction(text);
+    auto* action = new QAction(text, owner);
     action->setCheckable(true);
     return action;
 }
 
 } // namespace
 
-SpeechControl::SpeechControl(QMenu* menu, std::function<bool()> inScrollback, QObject* parent)
+SpeechControl::SpeechControl(std::function<bool()> inScrollback, QObject* parent)
     : QObject(parent), m_inScrollback(std::move(inScrollback))
 {
-    menu->addSeparator();
-    Speak = checkable(menu, QStringLiteral("&Speak"));
-    SpeakAnnouncements = checkable(menu, QStringLiteral("Speak &Announcements and Talk"));
-    QuietInScrollback = checkable(menu, QStringLiteral("&Quiet in Scrollback Mode"));
-    connect(Speak, &QAction::toggled, this, &SpeechControl::speakChanged);
+    Speak = checkable(this, QStringLiteral("&Speak"));
+    SpeakAnnouncements = checkable(this, QStringLiteral("Speak &Announcements and Talk"));
+    QuietInScrollback = checkable(this, QStringLiteral("&Quiet in Scrollback Mode"));
+}
+
+QList<Feature::Command> SpeechControl::commands()
+{
+    // The other two are read as they are needed.
+    return {{nullptr, {}},
+            {Speak, [this] { speakChanged(Speak->isChecked()); }},
+            {SpeakAnnouncements, {}},
+            {QuietInScrollback, {}}};
 }
 
 SpeechControl::~SpeechControl()
@@ -50,15 +57,16 @@ void SpeechControl::SetEngineFactory(EngineFactory factory)
     engineFactory() = std::move(factory);
 }
 
-void SpeechControl::Load(const TIniFile& ini)
+void SpeechControl::load(const TIniFile& ini)
 {
     auto read = [&ini](const QString& key) { return ini.ReadInteger(speechSection, key, 0) != 0; };
     SpeakAnnouncements->setChecked(read(announcementsKey));
     QuietInScrollback->setChecked(read(quietKey));
     Speak->setChecked(read(speakKey));
+    speakChanged(Speak->isChecked());
 }
 
-void SpeechControl::Save(TIniFile& ini) const
+void SpeechControl::save(TIniFile& ini) const
 {
     // A file that never had a choice about speech made stays as it was.
     const bool anyOn =
@@ -88,18 +96,23 @@ void SpeechControl::speakChanged(bool on)
         [this] { return QuietInScrollback->isChecked() && m_inScrollback && m_inScrollback(); });
 }
 
-void SpeechControl::SpotAdded(const QString& line)
+void SpeechControl::SpotAdded(const QString& line, const Spot* spot)
 {
     if (!m_queue)
         return;
-    std::optional<SpotSpeech::Fields> spot = SpotSpeech::readSpot(line);
+    std::optional<Spot> read;
     if (!spot) {
-        m_queue->add(SpotSpeech::spokenLine(line));
+        read = SpotReader::read(line.toLatin1());
+        spot = read ? &*read : nullptr;
+    }
+    if (!spot) {
+        m_queue->add(line.simplified());
         return;
     }
+    SpotSpeech::Fields fields = SpotSpeech::fieldsOf(*spot);
     if (m_countryOf)
-        spot->country = m_countryOf(line);
-    m_queue->add(SpotSpeech::spoken(*spot));
+        fields.country = m_countryOf(*spot);
+    m_queue->add(SpotSpeech::spoken(fields));
 }
 
 void SpeechControl::Say(const QString& text)

@@ -2,7 +2,11 @@
 // SpeechControl: the operator's choices about speech, as items of the
 // Settings menu kept in the settings file's section "Speech", and the
 // speaking of new list window lines by them. Speak is off by default; while
-// it is off there is no engine and no queue, and new lines cost a test.
+// it is off there is no engine and no queue, and new lines cost a test. It
+// is a Feature of the main window, which puts its items into the Settings
+// menu.
+
+#include "Feature.h"
 
 #include <QObject>
 #include <functional>
@@ -13,15 +17,18 @@ class QMenu;
 class SpeechEngine;
 class SpeechQueue;
 class TIniFile;
+struct Spot;
 
-class SpeechControl : public QObject
+class SpeechControl : public QObject, public Feature
 {
     Q_OBJECT
 public:
-    // Adds the items to `menu`. `inScrollback` tells whether the terminal
-    // pane is in scrollback mode.
-    SpeechControl(QMenu* menu, std::function<bool()> inScrollback, QObject* parent = nullptr);
+    // `inScrollback` tells whether the terminal pane is in scrollback mode.
+    explicit SpeechControl(std::function<bool()> inScrollback, QObject* parent = nullptr);
     ~SpeechControl() override;
+
+    // The three items, after a separator.
+    QList<Command> commands() override;
 
     QAction* Speak = nullptr;              // new DX spots are spoken
     QAction* SpeakAnnouncements = nullptr; // and the announcement window's lines
@@ -30,17 +37,18 @@ public:
     // Section "Speech": "Speak", "Announcements", "Quiet In Scrollback", 1 for
     // on, anything else off. Saving writes the section only once a choice
     // is on or the section is in the file already.
-    void Load(const TIniFile& ini);
-    void Save(TIniFile& ini) const;
+    void load(const TIniFile& ini) override;
+    void save(TIniFile& ini) const override;
 
-    // A line the DX window or the announcement window has taken.
-    void SpotAdded(const QString& line);
+    // A line the DX window has taken, with its spot where one was read
+    // already (else it is read here).
+    void SpotAdded(const QString& line, const Spot* spot = nullptr);
     // Something the program itself has to say (a wanted station, a tuning),
     // queued like a line while speech is on.
     void Say(const QString& text);
     // Where the country of a spot's DX station comes from, for the spoken
     // spot (an empty text: no country known).
-    using CountryOf = std::function<QString(const QString& line)>;
+    using CountryOf = std::function<QString(const Spot& spot)>;
     void SetCountryOf(CountryOf countryOf) { m_countryOf = std::move(countryOf); }
     void AnnouncementAdded(const QString& line);
 

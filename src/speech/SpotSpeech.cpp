@@ -59,8 +59,13 @@ std::optional<Fields> readSpot(const QString& line)
     const std::optional<Spot> spot = SpotReader::read(line.toLatin1());
     if (!spot)
         return std::nullopt;
-    return Fields{QString::fromLatin1(spot->frequency), QString::fromLatin1(spot->call),
-                  QString::fromLatin1(spot->comment), {}};
+    return fieldsOf(*spot);
+}
+
+Fields fieldsOf(const Spot& spot)
+{
+    return Fields{QString::fromLatin1(spot.frequency), QString::fromLatin1(spot.call),
+                  QString::fromLatin1(spot.comment), {}};
 }
 
 QString spokenLine(const QString& line)

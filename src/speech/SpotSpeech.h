@@ -8,6 +8,8 @@
 #include <QString>
 #include <optional>
 
+struct Spot;
+
 namespace SpotSpeech {
 
 struct Fields
@@ -24,6 +26,8 @@ QString spoken(const Fields& spot);
 // spotted call and the comment without the time at the end (and a locator
 // after it); nothing for another line.
 std::optional<Fields> readSpot(const QString& line);
+// The fields of a spot read already.
+Fields fieldsOf(const Spot& spot);
 
 // A DX window line as it is spoken: the spot's reading, or the line itself.
 QString spokenLine(const QString& line);

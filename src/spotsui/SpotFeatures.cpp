@@ -8,8 +8,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QMenu>
-#include <QMenuBar>
 
 namespace {
 
@@ -82,42 +80,56 @@ SpotFeatures::SpotFeatures(QWidget* window, TkxMemo* dxWindow)
         connect(m_dx, &TkxMemo::LineActivated, this, &SpotFeatures::tuneTo);
     }
     loadCountries();
-}
 
-SpotFeatures::~SpotFeatures() = default;
-
-void SpotFeatures::addMenu(QMenuBar* bar, QMenu* before)
-{
-    Spots1 = new QMenu(tr("S&pots"), bar);
-    bar->insertMenu(before ? before->menuAction() : nullptr, Spots1);
-    GoToDXWindow1 = Spots1->addAction(tr("Go to the &DX Window"));
-    Spots1->addSeparator();
-    Filter1 = Spots1->addAction(tr("Band and Mode &Filter..."));
-    Alerts1 = Spots1->addAction(tr("&Alerts..."));
-    Radio1 = Spots1->addAction(tr("&Radio and Country..."));
-    SpotLog1 = Spots1->addAction(tr("Spot &Log"));
+    GoToDXWindow1 = new QAction(tr("Go to the &DX Window"), this);
+    Filter1 = new QAction(tr("Band and Mode &Filter..."), this);
+    Alerts1 = new QAction(tr("&Alerts..."), this);
+    Radio1 = new QAction(tr("&Radio and Country..."), this);
+    SpotLog1 = new QAction(tr("Spot &Log"), this);
     SpotLog1->setCheckable(true);
     SpotLog1->setChecked(m_logOn);
     SpotLog1->setToolTip(tr("Append every spot to %1").arg(SpotLog::defaultPath()));
-    connect(GoToDXWindow1, &QAction::triggered, this, [this] {
-        if (m_dx)
-            m_dx->setFocus(Qt::ShortcutFocusReason);
-    });
-    connect(Filter1, &QAction::triggered, this, &SpotFeatures::FilterClick);
-    connect(Alerts1, &QAction::triggered, this, &SpotFeatures::AlertsClick);
-    connect(Radio1, &QAction::triggered, this, &SpotFeatures::RadioClick);
-    connect(SpotLog1, &QAction::toggled, this, &SpotFeatures::setSpotLogOn);
 }
+
+QList<Feature::Command> SpotFeatures::commands()
+{
+    return {
+        {GoToDXWindow1,
+         [this] {
+             if (m_dx)
+                 m_dx->setFocus(Qt::ShortcutFocusReason);
+         }},
+        {nullptr, {}},
+        {Filter1, [this] { FilterClick(); }},
+        {Alerts1, [this] { AlertsClick(); }},
+        {Radio1, [this] { RadioClick(); }},
+        {SpotLog1, [this] { setSpotLogOn(SpotLog1->isChecked()); }},
+    };
+}
+
+SpotFeatures::~SpotFeatures() = default;
 
 bool SpotFeatures::takeDXLine(const QByteArray& line)
 {
     const std::optional<Spot> spot = SpotReader::read(line);
     if (!spot)
         return true;
+    const bool shown = showsSpot(*spot);
+    spotSeen(*spot, shown);
+    return shown;
+}
+
+bool SpotFeatures::showsSpot(const Spot& spot) const
+{
+    return m_filter.shows(spot);
+}
+
+void SpotFeatures::spotSeen(const Spot& spot, bool shown)
+{
     const std::optional<Country> country =
-        m_countries.isEmpty() ? std::nullopt : m_countries.lookup(spot->call);
+        m_countries.isEmpty() ? std::nullopt : m_countries.lookup(spot.call);
     if (m_logOn && m_log.isOpen()) {
-        if (!m_log.append(*spot, country ? country->name : QString(), m_clock())) {
+        if (!m_log.append(spot, country ? country->name : QString(), m_clock())) {
             if (!m_logFailed)
                 emit problem(tr("Spot Log"), tr("Cannot write to the spot log %1: %2.")
                                                  .arg(m_log.path(), m_log.errorString()));
@@ -126,11 +138,8 @@ bool SpotFeatures::takeDXLine(const QByteArray& line)
             m_logFailed = false;
         }
     }
-    if (!m_filter.shows(*spot))
-        return false;
-    if (m_wanted.wants(spot->call, country ? &*country : nullptr))
-        alert(*spot, country);
-    return true;
+    if (shown && m_wanted.wants(spot.call, country ? &*country : nullptr))
+        alert(spot, country);
 }
 
 void SpotFeatures::alert(const Spot& spot, const std::optional<Country>& country)
@@ -170,9 +179,14 @@ QString SpotFeatures::countryName(const QByteArray& line) const
     if (m_countries.isEmpty())
         return {};
     const std::optional<Spot> spot = SpotReader::read(line);
-    if (!spot)
+    return spot ? countryOf(*spot) : QString();
+}
+
+QString SpotFeatures::countryOf(const Spot& spot) const
+{
+    if (m_countries.isEmpty())
         return {};
-    const std::optional<Country> country = m_countries.lookup(spot->call);
+    const std::optional<Country> country = m_countries.lookup(spot.call);
     return country ? country->name : QString();
 }
 
@@ -301,7 +315,7 @@ void SpotFeatures::refreshWindow()
     });
 }
 
-void SpotFeatures::LoadSettings(const TIniFile& ini)
+void SpotFeatures::load(const TIniFile& ini)
 {
     m_filter.setHiddenBandNames(
         QString::fromLatin1(ini.ReadString(filterSection, QStringLiteral("Hidden Bands"), {})));
@@ -330,7 +344,7 @@ void SpotFeatures::LoadSettings(const TIniFile& ini)
     refreshWindow();
 }
 
-void SpotFeatures::SaveSettings(TIniFile& ini) const
+void SpotFeatures::save(TIniFile& ini) const
 {
     if (!m_changed)
         return;

@@ -1,8 +1,9 @@
 #pragma once
 // What the program does with DX spots beyond listing them: the band and
 // mode filter in front of the DX window, alerts for wanted stations, the
-// country of each spot, tuning the radio from a spot, the spot log. The
-// main window asks it about every DX line before the window gets it, and
+// country of each spot, tuning the radio from a spot, the spot log. It is a
+// Feature of the main window: the window puts its commands into the Spots
+// menu, asks it about every spot before the DX window gets the line, and
 // the DX window asks it how to show a line and tells it which line the
 // operator chose.
 //
@@ -13,6 +14,7 @@
 
 #include "Alerts.h"
 #include "CountryFile.h"
+#include "Feature.h"
 #include "SpotDialogs.h"
 #include "SpotFilter.h"
 #include "SpotLog.h"
@@ -23,25 +25,22 @@
 
 class DesktopNotifier;
 class QAction;
-class QMenu;
-class QMenuBar;
 class QWidget;
 class RigctldClient;
 class TIniFile;
 class TkxMemo;
 struct Spot;
 
-class SpotFeatures : public QObject
+class SpotFeatures : public QObject, public Feature
 {
     Q_OBJECT
 public:
     SpotFeatures(QWidget* window, TkxMemo* dxWindow);
     ~SpotFeatures() override;
 
-    // The Spots menu, put into the menu bar before the given menu (at its
-    // end when null).
-    void addMenu(QMenuBar* bar, QMenu* before = nullptr);
-    QMenu* Spots1 = nullptr;
+    // The items of the Spots menu, in their order (a separator after the
+    // first).
+    QList<Command> commands() override;
     QAction* Filter1 = nullptr;
     QAction* Alerts1 = nullptr;
     QAction* Radio1 = nullptr;
@@ -49,9 +48,13 @@ public:
     // Puts the keyboard into the DX window, where Enter tunes the caret's spot.
     QAction* GoToDXWindow1 = nullptr;
 
-    // Asked before a DX line goes to the DX window: false when the filter
-    // holds it back. A line that is no spot always goes. Logs every spot
-    // and raises the alerts of a wanted one that goes.
+    // The gate before the DX window: false when the filter holds the spot
+    // back.
+    bool showsSpot(const Spot& spot) const override;
+    // Logs every spot and raises the alerts of a wanted one that was shown.
+    void spotSeen(const Spot& spot, bool shown) override;
+    // Both for a DX line as text: whether it goes to the DX window (a line
+    // that is no spot always goes).
     bool takeDXLine(const QByteArray& line);
 
     // How the DX window shows a line: its note (call, country, band, mode)
@@ -59,14 +62,15 @@ public:
     QString lineNote(const QByteArray& line) const;
     // The country of the line's DX station; empty for no spot or no country.
     QString countryName(const QByteArray& line) const;
+    QString countryOf(const Spot& spot) const;
     bool isWanted(const QByteArray& line) const;
 
     // Sets the radio to the spot of this line; a line that is no spot is
     // passed over.
     void tuneTo(const QByteArray& line);
 
-    void LoadSettings(const TIniFile& ini);
-    void SaveSettings(TIniFile& ini) const;
+    void load(const TIniFile& ini) override;
+    void save(TIniFile& ini) const override;
 
     // Changing settings as the dialogs do when OK is pressed.
     SpotFilter filter() const { return m_filter; }

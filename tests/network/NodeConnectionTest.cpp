@@ -119,15 +119,12 @@ protected:
         NodeSocketDevice::Timing timing;
         timing.backoffUnit = 20ms; // a "2 s" wait lasts 40 ms here
         NodeSocketDevice::setTiming(timing);
-        QObject::connect(&NodeLinkStatus::instance(), &NodeLinkStatus::changed, &statusWatch,
-                         [this](const QString& text) { statuses << text; });
     }
     void TearDown() override
     {
         stopWindow();
         MainWindowTest::TearDown();
         ComPortNames::setMappings({});
-        NodeProfiles::load(TIniFile(configDir.filePath("none.ini")));
         NodeSocketDevice::setTiming({});
     }
 
@@ -139,6 +136,11 @@ protected:
         TTarvik16main& w = start();
         lineEvents.clear();
         statuses.clear();
+        // What the node's device reports of its link.
+        QObject::connect(w.ApdComPort1, &TApdComPort::linkChanged, &statusWatch,
+                         [this](const LinkReport& report) {
+                             statuses << NodeLinkStatus::text(report);
+                         });
         w.ApdComPort1->SetOnTriggerData([this](TApdComPort& cp, std::uint16_t handle) {
             lineEvents << window->LineBuffer.bytes();
             window->ApdComPort1TriggerData(cp, handle);

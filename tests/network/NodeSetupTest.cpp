@@ -7,10 +7,12 @@
 #include "AdXPort.h"
 #include "ComPort.h"
 #include "ComPortNames.h"
+#include "DeviceFactory.h"
 #include "IniFile.h"
 #include "Kxmemo16.h"
 #include "NodeDialog.h"
 #include "NodeProfiles.h"
+#include "NodeSocketDevice.h"
 #include "Pty.h"
 #include "RadioGroup.h"
 #include "TcpNode.h"
@@ -40,7 +42,6 @@ protected:
             window->ApdComPort1->SetOpen(false);
         MainWindowTest::TearDown();
         ComPortNames::setMappings({});
-        NodeProfiles::load(TIniFile(configDir.filePath("none.ini")));
     }
 };
 
@@ -91,13 +92,12 @@ TEST_F(NodeSetup, nodeAddedFromTheSettingsMenuIsUsedKeptAndFoundAfterARestart)
     // The next start finds it all again.
     window.reset();
     ComPortNames::setMappings({});
-    NodeProfiles::load(TIniFile(configDir.filePath("none.ini")));
     TTarvik16main& again = start();
     EXPECT_EQ(again.ApdComPort1->ComNumber(), 3);
     EXPECT_EQ(again.ApdComPort1->DevicePath(), address);
     EXPECT_EQ(again.BaudLabel->text(), "-");
     EXPECT_EQ(ComPortNames::devicePath(1), "/dev/ttyAMA0");
-    const NodeLogin login = NodeProfiles::login(3);
+    const NodeLogin login = again.Nodes.login(3);
     EXPECT_EQ(login.callsign, "Q1OPR");
     EXPECT_EQ(login.commands, (QList<QByteArray>{"set/page 0", "sh/dx 3"}));
     // The dialog shows the node as it was set.
@@ -115,7 +115,7 @@ TEST_F(NodeSetup, nodeAddedFromTheSettingsMenuIsUsedKeptAndFoundAfterARestart)
 
 TEST(NodeDialogForm, takesOnlyAddressesThatMakeANode)
 {
-    NodeProfiles::load(TIniFile("/nonexistent/tarvik16.ini"));
+    const NodeProfiles none;
     struct Case
     {
         QString host;
@@ -132,7 +132,7 @@ TEST(NodeDialogForm, takesOnlyAddressesThatMakeANode)
         {"host:23", false, false, {}},
     };
     for (const Case& c : cases) {
-        NodeDialog dialog;
+        NodeDialog dialog(none);
         dialog.showPort(5);
         dialog.HostEdit->setText(c.host);
         dialog.PlainTcpBox->setChecked(c.plainTcp);
@@ -153,7 +153,11 @@ TEST(CommunicationsDialogWithANode, listsTheNodeWithItsAddressAndLineSettingsAsN
     Pty pty;
     ASSERT_TRUE(pty.isValid());
     PortMapping mapping({{2, pty.slavePath()}, {3, "telnet://dxc.example.net:7300"}});
+    NodeProfiles profiles;
+    DeviceFactory devices;
+    NodeSocketDevice::registerKinds(devices, profiles);
     TApdComPort mainPort;
+    mainPort.SetDeviceFactory(&devices);
     mainPort.SetComNumber(3);
     mainPort.SetTapiMode(TTapiMode::tmOff); // a port chosen from the list
     TComPortOptions dialog;

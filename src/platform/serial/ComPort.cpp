@@ -15,6 +15,7 @@ struct TApdComPort::Impl
     std::unique_ptr<SerialDevice> device;
     // The device was handed in by the owner: it serves every path.
     bool fixedDevice = false;
+    const DeviceFactory* factory = nullptr;
     ReceiveSequence receive;
     std::unique_ptr<ReceiveGathering> gathering;
     bool open = false;
@@ -22,7 +23,16 @@ struct TApdComPort::Impl
     ErrorSink errorSink;
 };
 
-TApdComPort::TApdComPort(QObject* owner) : TApdComPort(DeviceFactory::forPath({}), owner)
+namespace {
+
+std::unique_ptr<SerialDevice> deviceFor(const DeviceFactory* factory, const QString& path)
+{
+    return factory ? factory->forPath(path) : DeviceFactory().forPath(path);
+}
+
+} // namespace
+
+TApdComPort::TApdComPort(QObject* owner) : TApdComPort(deviceFor(nullptr, {}), owner)
 {
     d->fixedDevice = false;
 }
@@ -53,6 +63,10 @@ void TApdComPort::attachDevice(std::unique_ptr<SerialDevice> device)
     d->device = std::move(device);
     SerialDevice* dev = d->device.get();
     d->gathering->setDevice(dev);
+    connect(dev, &SerialDevice::linkChanged, this, [this](const LinkReport& report) {
+        if (d->open)
+            emit linkChanged(report);
+    });
     connect(dev, &SerialDevice::lost, this, [this](const QString& reason) {
         if (!d->open)
             return;
@@ -68,6 +82,23 @@ void TApdComPort::attachDevice(std::unique_ptr<SerialDevice> device)
             runGuarded(d->errorSink, [&] { handler(*this, reason); });
         }
     });
+}
+
+void TApdComPort::SetDeviceFactory(const DeviceFactory* factory)
+{
+    d->factory = factory;
+}
+
+const DeviceFactory* TApdComPort::GetDeviceFactory() const
+{
+    return d->factory;
+}
+
+DeviceCapabilities TApdComPort::Capabilities() const
+{
+    if (d->fixedDevice)
+        return d->device->capabilities();
+    return deviceFor(d->factory, DevicePath())->capabilities();
 }
 
 TApdComPort::~TApdComPort()
@@ -110,7 +141,7 @@ void TApdComPort::SetOpen(bool open)
     d->receive.clear();
     d->gathering->reset();
     if (!d->fixedDevice) {
-        std::unique_ptr<SerialDevice> kind = DeviceFactory::forPath(path);
+        std::unique_ptr<SerialDevice> kind = deviceFor(d->factory, path);
         const SerialDevice& wanted = *kind;
         const SerialDevice& present = *d->device;
         if (typeid(wanted) != typeid(present))
@@ -153,6 +184,20 @@ int TApdComPort::TriggerCount() const
 char TApdComPort::GetChar()
 {
     return d->receive.getChar();
+}
+
+QByteArray TApdComPort::GetBlock(std::uint16_t count)
+{
+    QByteArray bytes;
+    bytes.reserve(count);
+    for (std::uint16_t i = 0; i < count; ++i) {
+        try {
+            bytes.append(GetChar());
+        } catch (const EAPDException&) {
+            break; // past the event's last byte
+        }
+    }
+    return bytes;
 }
 
 void TApdComPort::PutChar(char c)

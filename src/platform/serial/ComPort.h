@@ -26,7 +26,10 @@
 #include <memory>
 #include <vector>
 
+class DeviceFactory;
 class SerialDevice;
+struct DeviceCapabilities;
+struct LinkReport;
 
 class TApdComPort : public QObject
 {
@@ -41,9 +44,16 @@ public:
     explicit TApdComPort(QObject* owner = nullptr);
     // A port on a given device, for every path (tests use this for a device
     // that fails on purpose). Without one, the port opens the kind of device
-    // DeviceFactory gives for its path.
+    // its DeviceFactory gives for its path.
     TApdComPort(std::unique_ptr<SerialDevice> device, QObject* owner = nullptr);
     ~TApdComPort() override;
+
+    // Where the port gets its device for a path (the terminal device for
+    // every path without one). The factory outlives the port.
+    void SetDeviceFactory(const DeviceFactory* factory);
+    const DeviceFactory* GetDeviceFactory() const;
+    // What the device of DevicePath() can do.
+    DeviceCapabilities Capabilities() const;
 
     // Settings. They are stored; the device gets them at the next open.
     const PortSettings& Settings() const { return m_settings; }
@@ -99,6 +109,9 @@ public:
     // The next character of the byte-available event being handled;
     // EBufferIsEmpty past its last byte or outside an event.
     char GetChar();
+    // The next count characters of the event being handled (fewer where it
+    // has fewer): what every receiver of the event reads.
+    QByteArray GetBlock(std::uint16_t count);
 
     // Sends one character behind whatever waits in the output buffer;
     // ESerialIO "Failed to put entire block" when the device does not take it.
@@ -121,6 +134,10 @@ public:
     // removes the receiver again.
     int AddAvailReceiver(TriggerAvailEvent receiver);
     void RemoveAvailReceiver(int id);
+
+signals:
+    // The device's link changed (a device that reconnects), while open.
+    void linkChanged(const LinkReport& report);
 
 private:
     // Makes device the port's device (the old one is closed and goes).

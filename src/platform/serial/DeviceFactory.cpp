@@ -2,35 +2,21 @@
 
 #include "TtyDevice.h"
 
-#include <QMap>
-
-namespace DeviceFactory {
-
-namespace {
-
-QMap<QString, Maker>& kinds()
-{
-    static QMap<QString, Maker> map;
-    return map;
-}
-
-} // namespace
-
-void registerKind(const QString& prefix, Maker maker)
+void DeviceFactory::registerKind(const QString& prefix, Maker maker)
 {
     if (maker)
-        kinds().insert(prefix, std::move(maker));
+        m_kinds.insert(prefix, std::move(maker));
     else
-        kinds().remove(prefix);
+        m_kinds.remove(prefix);
 }
 
-std::unique_ptr<SerialDevice> forPath(const QString& path)
+std::unique_ptr<SerialDevice> DeviceFactory::forPath(const QString& path) const
 {
     // The longest matching prefix wins; a prefix is matched without regard
     // to case (TELNET://host is telnet://host).
     const Maker* best = nullptr;
     qsizetype bestLength = -1;
-    for (auto it = kinds().cbegin(); it != kinds().cend(); ++it)
+    for (auto it = m_kinds.cbegin(); it != m_kinds.cend(); ++it)
         if (path.startsWith(it.key(), Qt::CaseInsensitive) && it.key().size() > bestLength) {
             best = &it.value();
             bestLength = it.key().size();
@@ -40,4 +26,7 @@ std::unique_ptr<SerialDevice> forPath(const QString& path)
     return std::make_unique<TtyDevice>();
 }
 
-} // namespace DeviceFactory
+DeviceCapabilities DeviceFactory::capabilitiesFor(const QString& path) const
+{
+    return forPath(path)->capabilities();
+}

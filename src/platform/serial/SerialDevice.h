@@ -1,14 +1,46 @@
 #pragma once
 // The device under a port object: an opened device that delivers bytes and
 // takes bytes to send. This is where a transport plugs in: TtyDevice is the
-// serial one, DeviceFactory picks the kind for a path, and tests put a fake
+// serial one, a DeviceFactory picks the kind for a path, and tests put a fake
 // one in its place to show what a pseudo-terminal cannot (a refused write).
+//
+// What differs between kinds of device is said by the device itself
+// (capabilities()), never read from its path.
 
 #include "PortTypes.h"
 
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+
+// What a kind of device can do; a serial line's answers are the defaults.
+struct DeviceCapabilities
+{
+    // The far end pauses at XOFF and resumes at XON.
+    bool holdsFarEnd = true;
+    // The device reaches a lost far end again by itself, reporting how it
+    // goes with linkChanged().
+    bool reconnects = false;
+    // Speed, parity, data and stop bits apply to it.
+    bool lineSettings = true;
+    // It is a device of this machine, present only while the system has it
+    // (the port list probes it).
+    bool systemDevice = true;
+};
+
+// How the link of a device that reconnects stands.
+struct LinkReport
+{
+    enum class Kind {
+        Connecting, // the first connection is being made, to `where`
+        Connected,  // the first connection is made
+        Lost,       // lost; the next try in `seconds`
+        Back,       // made again after a loss
+    };
+    Kind kind = Kind::Connecting;
+    int seconds = 0;
+    QString where; // HOST:PORT
+};
 
 class SerialDevice : public QObject
 {
@@ -44,10 +76,14 @@ public:
     // (Bytes taken in by these two are not announced with readyRead: the
     // caller reads them.)
 
+    virtual DeviceCapabilities capabilities() const { return {}; }
+
 signals:
     void readyRead();
     // The device went away (adapter pulled, far end closed); reason is the
     // system's word for it. The device has been closed already when this is
     // emitted.
     void lost(const QString& reason);
+    // The link of a device that reconnects changed (see LinkReport).
+    void linkChanged(const LinkReport& report);
 };

@@ -202,19 +202,8 @@ struct TApdTerminal::Impl
     }
 
     // The bytes of the event being delivered.
-    static QByteArray takeBytes(TApdComPort& cp, std::uint16_t count)
-    {
-        QByteArray bytes;
-        bytes.reserve(count);
-        for (std::uint16_t i = 0; i < count; ++i) {
-            try {
-                bytes.append(cp.GetChar());
-            } catch (const EAPDException&) {
-                break;
-            }
-        }
-        return bytes;
-    }
+    static QByteArray takeBytes(TApdComPort& cp, std::uint16_t count) { return cp.GetBlock(count); }
+
 
     // Writes received bytes into the buffer, moves the view after the cursor
     // and has the changed rows painted soon.

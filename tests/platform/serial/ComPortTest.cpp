@@ -353,11 +353,13 @@ TEST_F(PtyPort, farEndGoingAwayClosesThePortOnceAndDeliversWhatCameBefore)
 TEST_F(PtyPort, aRegisteredKindOfDeviceServesItsPaths)
 {
     FakeDevice* made = nullptr;
-    DeviceFactory::registerKind("test:", [&made] {
+    DeviceFactory kinds;
+    kinds.registerKind("test:", [&made] {
         auto device = std::make_unique<FakeDevice>();
         made = device.get();
         return device;
     });
+    port.SetDeviceFactory(&kinds);
     ComPortNames::setMappings({{1, "test:node"}, {2, pty.slavePath()}, {3, "TEST:node"}});
     port.AddDataTrigger("\r", true);
     port.SetOpen(true);
@@ -383,7 +385,8 @@ TEST_F(PtyPort, aRegisteredKindOfDeviceServesItsPaths)
     port.SetOpen(true);
     ASSERT_NE(made, nullptr);
     EXPECT_TRUE(made->isOpen());
-    DeviceFactory::registerKind("test:", {});
+    port.SetOpen(false);
+    port.SetDeviceFactory(nullptr);
 }
 
 TEST(DeviceLoss, theReasonSaysWhatHappenedToTheDevice)

@@ -2,8 +2,8 @@
 // the pause and resume characters, Clear Terminal and the choice of font.
 #include "ComPort.h"
 #include "FontDialog.h"
-#include "NodeAddress.h"
 #include "GrowingLayout.h"
+#include "SerialDevice.h"
 #include "Terminal.h"
 #include "Trvmain.h"
 #include "VirtualKeys.h"
@@ -14,11 +14,12 @@ namespace {
 
 // Sends the pause or resume character when the pane is in the mode being
 // left, the output buffer has room for it and the port is open, tested in
-// this order. A character the port does not take is an error.
-void sendModeCharacter(TApdComPort& port, bool inModeBeingLeft, char c)
+// this order. A character the port does not take is an error. A far end
+// that does not pause at XOFF (a network node) would take them for typed
+// text: it gets none.
+void sendModeCharacter(TApdComPort& port, bool holdsFarEnd, bool inModeBeingLeft, char c)
 {
-    // A node on the network would take them for typed text.
-    if (NodeAddress::isNodePath(port.DevicePath()))
+    if (!holdsFarEnd)
         return;
     if (inModeBeingLeft && port.OutBuffFree() >= 1 && port.Open())
         port.PutChar(c);
@@ -30,17 +31,21 @@ void TTarvik16main::ApdTerminal1KeyDown(TApdTerminal&, std::uint16_t& key, Qt::K
 {
     switch (key) {
     case VirtualKey::Prior:
-    case VirtualKey::Up:
-        sendModeCharacter(*ApdComPort1, !ApdTerminal1->Scrollback(), ApdComPort1->XOffChar());
-        // A network node does not pause: the pane keeps what it sends.
+    case VirtualKey::Up: {
+        const bool holdsFarEnd = Session->capabilities().holdsFarEnd;
+        sendModeCharacter(*ApdComPort1, holdsFarEnd, !ApdTerminal1->Scrollback(),
+                          ApdComPort1->XOffChar());
+        // A far end that does not pause: the pane keeps what it sends.
         if (!ApdTerminal1->Scrollback())
-            ApdTerminal1->SetKeepWhileScrolling(NodeAddress::isNodePath(ApdComPort1->DevicePath()));
+            ApdTerminal1->SetKeepWhileScrolling(!holdsFarEnd);
         ApdTerminal1->SetScrollback(true);
         ScrollbackModeLabel->setText(QStringLiteral("Scrollback Mode"));
         break;
+    }
     case VirtualKey::End:
     case VirtualKey::Escape:
-        sendModeCharacter(*ApdComPort1, ApdTerminal1->Scrollback(), ApdComPort1->XOnChar());
+        sendModeCharacter(*ApdComPort1, Session->capabilities().holdsFarEnd,
+                          ApdTerminal1->Scrollback(), ApdComPort1->XOnChar());
         ApdTerminal1->SetScrollback(false);
         ScrollbackModeLabel->setText(QStringLiteral("Normal Mode"));
         break;

@@ -23,7 +23,7 @@ void TTarvik16main::Communications1Click()
     if (ComPortOptions->ShowOptions()) {
         const TApdComPort& edited = *ComPortOptions->PortSettings();
         try {
-            ApdComPort1->SetOpen(false);
+            Session->closeForChange();
         } catch (...) {
             // The port is reopened below; a failed close changes nothing.
         }
