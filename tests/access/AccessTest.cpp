@@ -9,13 +9,23 @@
 #include "ComPortNames.h"
 #include "Kxmemo16.h"
 #include "Pty.h"
+#include "SpeechControl.h"
+#include "SpeechEngine.h"
+#include "SpotFeatures.h"
 #include "Terminal.h"
+#include "TestHook.h"
+#include "Trvabout.h"
 
 #include <QAccessible>
 #include <QApplication>
+#include <QDialog>
 #include <QFrame>
+#include <QMenu>
 #include <QMenuBar>
 #include <QTest>
+#include <QTimer>
+
+#include <map>
 
 namespace {
 
@@ -236,6 +246,80 @@ TEST_F(Access, afterEveryCommandTheFocusIsReportedOnThePane)
         c.command->trigger();
         QTRY_COMPARE(events.lastFocus(), static_cast<QObject*>(window->ApdTerminal1));
     }
+}
+
+// Every item of every menu, in menu order (separators and the menus
+// themselves left out).
+std::vector<QAction*> menuCommands(const QList<QAction*>& actions)
+{
+    std::vector<QAction*> commands;
+    for (QAction* action : actions) {
+        if (action->isSeparator())
+            continue;
+        if (QMenu* menu = action->menu()) {
+            const std::vector<QAction*> inner = menuCommands(menu->actions());
+            commands.insert(commands.end(), inner.begin(), inner.end());
+        } else {
+            commands.push_back(action);
+        }
+    }
+    return commands;
+}
+
+class SilentEngine : public SpeechEngine
+{
+public:
+    void say(const QString&) override { emit done(); }
+};
+
+// The same for every command the menus hold, the Spots and Speak items
+// among them: each one's dialog (if any) is cancelled, and the focus is
+// reported where the command leaves it: on the pane, or in the DX window
+// for the command that goes there. (About opens a window of its own, where
+// the focus goes once it is shown; Exit closes the window.)
+TEST_F(Access, everyMenuCommandReportsTheFocusAfterIt)
+{
+    const TestHook quiet(&SpeechControl::SetEngineFactory,
+                         [] { return std::make_unique<SilentEngine>(); });
+    qputenv("XDG_DATA_HOME", configDir.path().toLocal8Bit()); // where the spot log goes
+    // Whatever dialog a command runs is cancelled as soon as it shows, and
+    // the main window is active again at once, as a window manager makes it.
+    QTimer cancel;
+    QObject::connect(&cancel, &QTimer::timeout, [this] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            dialog->reject();
+            QApplication::setActiveWindow(window.get());
+        }
+    });
+    cancel.start(20);
+
+    TTarvik16main& w = *window;
+    const std::map<QAction*, QWidget*> elsewhere = {
+        {w.Spots->GoToDXWindow1, w.kxDXWindow},
+    };
+    const std::vector<QAction*> commands = menuCommands(w.MainMenu1->actions());
+    for (QAction* expected : {w.Monitor1, w.Communications1, w.Spots->Filter1, w.Spots->SpotLog1,
+                              w.Speech->Speak, w.Speech->QuietInScrollback, w.About1})
+        ASSERT_NE(std::find(commands.begin(), commands.end(), expected), commands.end())
+            << expected->text().toStdString();
+    for (QAction* command : commands) {
+        if (command == w.Exit1 || command == w.About1) // the window closes; a window of its own
+            continue;
+        SCOPED_TRACE(command->text().toStdString());
+        w.ApdTerminal1->setFocus();
+        AccessibleEvents events;
+        command->trigger();
+        const auto it = elsewhere.find(command);
+        QWidget* expected = it == elsewhere.end() ? w.ApdTerminal1 : it->second;
+        QTRY_COMPARE(events.lastFocus(), static_cast<QObject*>(expected));
+        boxes.boxes.clear();
+    }
+    w.ApdTerminal1->setFocus();
+    AccessibleEvents events;
+    w.About1->trigger();
+    QTRY_VERIFY(events.lastFocus() != nullptr);
+    w.AboutBox->hide();
+    qunsetenv("XDG_DATA_HOME");
 }
 
 // Monitor chosen with Alt+M: the menu bar takes the keyboard as Alt comes

@@ -1,7 +1,8 @@
 #pragma once
 // A serial device for what a pseudo-terminal cannot show: one that refuses
-// writes, or whose output buffer stays full, and one whose hold and waiting
-// bytes a test sets and watches.
+// writes, or whose output buffer stays full, one whose hold and waiting
+// bytes a test sets and watches, and one of any kind (its capabilities),
+// lost or reporting its link as the test says.
 #include "SerialDevice.h"
 
 #include <utility>
@@ -17,6 +18,7 @@ public:
     QByteArray withSystem; // arrived and not taken in yet (bytesWaiting())
     bool held = false;
     std::vector<bool> holds; // every setHold() call, in order
+    DeviceCapabilities can;  // what it says it can do
 
     void open(const QString&, const PortSettings&) override { m_open = true; }
     void close() override
@@ -46,6 +48,15 @@ public:
             fetchWaiting();
     }
     void fetchWaiting() override { incoming.append(std::exchange(withSystem, {})); }
+    DeviceCapabilities capabilities() const override { return can; }
+
+    // The device goes away, as a pulled adapter does: closed, then lost.
+    void goAway(const QString& reason)
+    {
+        close();
+        emit lost(reason);
+    }
+    void reportLink(const LinkReport& report) { emit linkChanged(report); }
 
     // The device receives bytes: taken in and announced, or, while held,
     // left with the system.
