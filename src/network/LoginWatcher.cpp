@@ -1,20 +1,22 @@
 #include "LoginWatcher.h"
 
+#include "AsciiCase.h"
+
 #include <array>
 
 namespace {
 
 constexpr qsizetype TailLength = 64;
 
-const std::array<QByteArray, 4> prompts = {QByteArrayLiteral("login:"), QByteArrayLiteral("call:"),
-                                           QByteArrayLiteral("callsign:"),
-                                           QByteArrayLiteral("please enter your call")};
+const std::array<QByteArray, 4> prompts = {QByteArrayLiteral("LOGIN:"), QByteArrayLiteral("CALL:"),
+                                           QByteArrayLiteral("CALLSIGN:"),
+                                           QByteArrayLiteral("PLEASE ENTER YOUR CALL")};
 
 bool endsWithPrompt(QByteArray tail)
 {
     while (!tail.isEmpty() && (tail.back() == ' ' || tail.back() == '\t'))
         tail.chop(1);
-    tail = tail.toLower();
+    tail = AsciiCase::fold(tail);
     for (const QByteArray& prompt : prompts) {
         if (tail.endsWith(prompt))
             return true;

@@ -1,5 +1,7 @@
 #include "NodeAddress.h"
 
+#include "AsciiCase.h"
+
 #include <QHostAddress>
 
 namespace {
@@ -39,17 +41,17 @@ QString NodeAddress::tcpPrefix()
 bool NodeAddress::isNodePath(const QString& path)
 {
     const QString p = path.trimmed();
-    return p.startsWith(telnetScheme, Qt::CaseInsensitive) ||
-           p.startsWith(tcpScheme, Qt::CaseInsensitive);
+    return AsciiCase::startsWithIgnoringCase(p, telnetScheme) ||
+           AsciiCase::startsWithIgnoringCase(p, tcpScheme);
 }
 
 std::optional<NodeAddress> NodeAddress::parse(const QString& path)
 {
     QString rest = path.trimmed();
     NodeAddress address;
-    if (rest.startsWith(telnetScheme, Qt::CaseInsensitive)) {
+    if (AsciiCase::startsWithIgnoringCase(rest, telnetScheme)) {
         rest.remove(0, telnetScheme.size());
-    } else if (rest.startsWith(tcpScheme, Qt::CaseInsensitive)) {
+    } else if (AsciiCase::startsWithIgnoringCase(rest, tcpScheme)) {
         address.kind = Kind::Tcp;
         rest.remove(0, tcpScheme.size());
     } else {

@@ -1,5 +1,6 @@
 // The settings steps of the main window: read once while the window is
 // created, written once when it closes, in the order of this table.
+#include "AsciiCase.h"
 #include "ComPort.h"
 #include "ComPortNames.h"
 #include "GrowingLayout.h"
@@ -30,7 +31,7 @@ void loadPortMappings(const TIniFile& ini)
 {
     QMap<std::uint16_t, QString> mappings;
     for (const auto& [key, value] : ini.ReadSectionValues(QStringLiteral("Ports"))) {
-        const QByteArray name = key.trimmed().toUpper();
+        const QByteArray name = AsciiCase::fold(key.trimmed());
         if (!name.startsWith("COM") || value.isEmpty())
             continue;
         const auto number = NumberText::toInt32(name.mid(3));

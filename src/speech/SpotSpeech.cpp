@@ -1,5 +1,7 @@
 #include "SpotSpeech.h"
 
+#include "AsciiCase.h"
+
 #include "Spot.h"
 
 #include <QRegularExpression>
@@ -36,7 +38,7 @@ QString spelled(const QString& call)
         if (c == QLatin1Char('/'))
             signs << QStringLiteral("stroke");
         else if (!c.isSpace())
-            signs << QString(c.toUpper());
+            signs << QString(QChar(AsciiCase::upper(c.unicode())));
     }
     return signs.join(QLatin1Char(' '));
 }

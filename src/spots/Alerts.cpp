@@ -1,15 +1,11 @@
 #include "Alerts.h"
 
+#include "AsciiCase.h"
 #include "CountryFile.h"
 
-namespace {
+#include <algorithm>
 
-char upper(char c)
-{
-    return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
-}
-
-} // namespace
+using AsciiCase::upper;
 
 namespace Wildcard {
 
@@ -48,7 +44,7 @@ void WantedList::setCalls(const QStringList& patterns)
     m_calls.clear();
     m_callPatterns.clear();
     for (const QString& pattern : patterns) {
-        const QString p = pattern.trimmed().toUpper();
+        const QString p = AsciiCase::fold(pattern.trimmed());
         if (p.isEmpty() || m_calls.contains(p))
             continue;
         m_calls << p;
@@ -61,7 +57,10 @@ void WantedList::setCountries(const QStringList& countries)
     m_countries.clear();
     for (const QString& country : countries) {
         const QString c = country.trimmed();
-        if (!c.isEmpty() && !m_countries.contains(c, Qt::CaseInsensitive))
+        const bool known = std::any_of(m_countries.cbegin(), m_countries.cend(), [&c](const QString& k) {
+            return AsciiCase::sameIgnoringCase(k, c);
+        });
+        if (!c.isEmpty() && !known)
             m_countries << c;
     }
 }
@@ -74,8 +73,8 @@ bool WantedList::wants(QByteArrayView call, const Country* country) const
     }
     if (country) {
         for (const QString& wanted : m_countries) {
-            if (wanted.compare(country->name, Qt::CaseInsensitive) == 0 ||
-                wanted.compare(country->prefix, Qt::CaseInsensitive) == 0)
+            if (AsciiCase::sameIgnoringCase(wanted, country->name) ||
+                AsciiCase::sameIgnoringCase(wanted, country->prefix))
                 return true;
         }
     }
@@ -91,7 +90,7 @@ bool AlertThrottle::letThrough(const QByteArray& call, Band band, const QDateTim
         else
             ++it;
     }
-    const auto key = std::make_pair(call.toUpper(), band);
+    const auto key = std::make_pair(AsciiCase::fold(call), band);
     if (m_last.contains(key))
         return false;
     m_last.emplace(key, now);

@@ -1,5 +1,7 @@
 #include "BandPlan.h"
 
+#include "AsciiCase.h"
+
 #include <array>
 #include <cmath>
 #include <string_view>
@@ -121,10 +123,7 @@ bool isDigit(char c)
     return c >= '0' && c <= '9';
 }
 
-char upper(char c)
-{
-    return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
-}
+using AsciiCase::upper;
 
 bool wordNames(QByteArrayView word, const ModeWord& mw)
 {
@@ -187,7 +186,7 @@ QString name(Mode mode)
 std::optional<Band> bandNamed(const QString& text)
 {
     for (Band b : allBands) {
-        if (name(b).compare(text.trimmed(), Qt::CaseInsensitive) == 0)
+        if (AsciiCase::sameIgnoringCase(name(b), text.trimmed()))
             return b;
     }
     return std::nullopt;
@@ -196,7 +195,7 @@ std::optional<Band> bandNamed(const QString& text)
 std::optional<Mode> modeNamed(const QString& text)
 {
     for (Mode m : allModes) {
-        if (name(m).compare(text.trimmed(), Qt::CaseInsensitive) == 0)
+        if (AsciiCase::sameIgnoringCase(name(m), text.trimmed()))
             return m;
     }
     return std::nullopt;

@@ -1,5 +1,7 @@
 #include "CountryFile.h"
 
+#include "AsciiCase.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -42,7 +44,7 @@ std::optional<QByteArray> takeOverride(QByteArray& word, char open, char close)
 
 QByteArray upper(QByteArrayView t)
 {
-    return t.toByteArray().toUpper();
+    return AsciiCase::fold(t);
 }
 
 // The part of a call with a '/' that says where the station is.
@@ -116,11 +118,11 @@ qsizetype CountryFile::load(QByteArrayView text)
         country.name = QString::fromLatin1(fields[0]);
         country.cqZone = toInt(fields[1]);
         country.ituZone = toInt(fields[2]);
-        country.continent = QString::fromLatin1(fields[3]).toUpper();
+        country.continent = AsciiCase::fold(QString::fromLatin1(fields[3]));
         QByteArray mainPrefix = fields[7].toByteArray();
         if (mainPrefix.startsWith('*'))
             mainPrefix.remove(0, 1);
-        country.prefix = QString::fromLatin1(mainPrefix).toUpper();
+        country.prefix = AsciiCase::fold(QString::fromLatin1(mainPrefix));
         if (country.name.isEmpty() || country.prefix.isEmpty())
             continue;
         const int index = int(m_countries.size());
@@ -142,10 +144,10 @@ qsizetype CountryFile::load(QByteArrayView text)
             if (const auto itu = takeOverride(word, '[', ']'))
                 entry.ituZone = toInt(*itu);
             if (const auto cont = takeOverride(word, '{', '}'))
-                entry.continent = QString::fromLatin1(*cont).toUpper();
+                entry.continent = AsciiCase::fold(QString::fromLatin1(*cont));
             takeOverride(word, '<', '>');
             takeOverride(word, '~', '~');
-            word = word.toUpper();
+            word = AsciiCase::fold(word);
             if (word.isEmpty())
                 continue;
             if (exact) {

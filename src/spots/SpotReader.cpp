@@ -1,5 +1,7 @@
 #include "Spot.h"
 
+#include "AsciiCase.h"
+
 namespace {
 
 bool isBlank(char c)
@@ -17,10 +19,7 @@ bool isUpper(char c)
     return c >= 'A' && c <= 'Z';
 }
 
-char upper(char c)
-{
-    return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
-}
+using AsciiCase::upper;
 
 // Reads the blank-separated words of a text with their positions.
 class Words

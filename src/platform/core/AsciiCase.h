@@ -27,6 +27,24 @@ inline QByteArray fold(QByteArrayView text)
     return folded;
 }
 
+inline QString fold(QStringView text)
+{
+    QString folded = text.toString();
+    for (QChar& c : folded)
+        c = QChar(upper(c.unicode()));
+    return folded;
+}
+
+inline bool sameIgnoringCase(QByteArrayView a, QByteArrayView b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (upper(a[i]) != upper(b[i]))
+            return false;
+    return true;
+}
+
 // Whether two texts are the same once a to z are read as A to Z.
 inline bool sameIgnoringCase(QStringView a, QStringView b)
 {
@@ -36,6 +54,12 @@ inline bool sameIgnoringCase(QStringView a, QStringView b)
         if (upper(a[i].unicode()) != upper(b[i].unicode()))
             return false;
     return true;
+}
+
+// Whether text begins with prefix once a to z are read as A to Z.
+inline bool startsWithIgnoringCase(QStringView text, QStringView prefix)
+{
+    return text.size() >= prefix.size() && sameIgnoringCase(text.first(prefix.size()), prefix);
 }
 
 } // namespace AsciiCase

@@ -1,5 +1,7 @@
 #include "IniFile.h"
 
+#include "AsciiCase.h"
+
 #include "NumberText.h"
 #include "ShortString.h"
 
@@ -83,19 +85,9 @@ QByteArrayView trimmed(QByteArrayView text)
     return text.sliced(b, e - b);
 }
 
-char asciiLower(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
-}
-
 bool sameName(QByteArrayView a, QByteArrayView b)
 {
-    if (a.size() != b.size())
-        return false;
-    for (qsizetype i = 0; i < a.size(); ++i)
-        if (asciiLower(a[i]) != asciiLower(b[i]))
-            return false;
-    return true;
+    return AsciiCase::sameIgnoringCase(a, b);
 }
 
 bool isQuote(char c)

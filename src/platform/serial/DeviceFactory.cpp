@@ -1,5 +1,6 @@
 #include "DeviceFactory.h"
 
+#include "AsciiCase.h"
 #include "TtyDevice.h"
 
 void DeviceFactory::registerKind(const QString& prefix, Maker maker)
@@ -17,7 +18,7 @@ std::unique_ptr<SerialDevice> DeviceFactory::forPath(const QString& path) const
     const Maker* best = nullptr;
     qsizetype bestLength = -1;
     for (auto it = m_kinds.cbegin(); it != m_kinds.cend(); ++it)
-        if (path.startsWith(it.key(), Qt::CaseInsensitive) && it.key().size() > bestLength) {
+        if (AsciiCase::startsWithIgnoringCase(path, it.key()) && it.key().size() > bestLength) {
             best = &it.value();
             bestLength = it.key().size();
         }

@@ -1,6 +1,7 @@
 #include "Terminal.h"
 
 #include "ApdErrors.h"
+#include "AsciiCase.h"
 #include "CellBuffer.h"
 #include "ComPort.h"
 #include "Glyphs.h"
@@ -94,7 +95,7 @@ QByteArray typedBytes(const QKeyEvent& event)
         return {};
     if ((mods & Qt::ControlModifier) && !(mods & Qt::AltModifier) && text.size() == 1 &&
         text[0].unicode() < 128 && text[0].isLetter())
-        return QByteArray(1, char(text[0].toUpper().unicode() - 'A' + 1));
+        return QByteArray(1, char(AsciiCase::upper(text[0].unicode()) - 'A' + 1));
     QByteArray bytes;
     for (const QChar c : text) {
         if (c.unicode() <= 0xff)
