@@ -4,24 +4,11 @@
 # the operator's real settings are never touched. Choose Monitor to start.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh
-cmake --preset release
-cmake --build --preset release -j"$(nproc)"
+source scripts/demo-node.sh
 
 demo=build/demo
-mkdir -p "$demo/config"
-rm -f "$demo/nodesim.out"
-./build/release/tools/nodesim/nodesim --loop --baud 4800 --echo-log "$demo/node.log" \
-  > "$demo/nodesim.out" &
-node=$!
-trap 'kill "$node" 2>/dev/null || true' EXIT
-
-for _ in $(seq 50); do
-  [ -s "$demo/nodesim.out" ] && break
-  sleep 0.1
-done
-slave=$(head -n 1 "$demo/nodesim.out")
-[ -n "$slave" ] || { echo "The simulated node did not start" >&2; exit 1; }
+start_demo_node "$demo"
+slave=$NODE_SAYS
 
 # COM1 is the simulated node's pseudo-terminal; every other setting of the
 # demo is kept from one run to the next.

@@ -35,6 +35,7 @@
 // \r, \n and \xHH.
 
 #include "NodeSession.h"
+#include "Pty.h"
 #include "TcpNode.h"
 
 #include <QCommandLineParser>
@@ -73,28 +74,6 @@ QString defaultSession()
     if (QFileInfo::exists(beside))
         return beside;
     return QStringLiteral(T16_NODESIM_SAMPLE_SESSION);
-}
-
-bool openPty(int& master, int& slave, QByteArray& slavePath)
-{
-    master = ::posix_openpt(O_RDWR | O_NOCTTY);
-    if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0)
-        return false;
-    const char* name = ::ptsname(master);
-    if (!name)
-        return false;
-    slavePath = name;
-    // Held open here so that the master does not hang up between users.
-    slave = ::open(name, O_RDWR | O_NOCTTY);
-    if (slave < 0)
-        return false;
-    termios t{};
-    if (::tcgetattr(slave, &t) == 0) {
-        ::cfmakeraw(&t);
-        ::tcsetattr(slave, TCSANOW, &t);
-    }
-    ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
-    return true;
 }
 
 // Bytes sent that the user of the slave side has not read yet. A closing
@@ -216,14 +195,14 @@ int main(int argc, char** argv)
         return code;
     }
 
-    int master = -1;
-    int slave = -1;
-    QByteArray slavePath;
-    if (!openPty(master, slave, slavePath)) {
+    Pty pty;
+    if (!pty.isValid()) {
         std::fprintf(stderr, "nodesim: cannot open a pseudo-terminal: %s\n", std::strerror(errno));
         return 1;
     }
-    std::printf("%s\n", slavePath.constData());
+    const int master = pty.masterFd();
+    const int slave = pty.slaveFd();
+    std::printf("%s\n", qPrintable(pty.slavePath()));
     std::fflush(stdout);
 
     QElapsedTimer clock;
@@ -296,8 +275,7 @@ int main(int argc, char** argv)
         }
     }
 
-    ::close(master);
-    ::close(slave);
+    pty.closeMaster();
     if (log != stderr)
         std::fclose(log);
     return 0;

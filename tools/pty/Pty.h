@@ -1,7 +1,9 @@
 #pragma once
 // A pseudo-terminal pair standing in for the TNC: the program opens the slave
-// like any serial device, the test or benchmark plays the cluster node on the
-// master.
+// like any serial device, nodesim, a test or a benchmark plays the cluster
+// node on the master. The slave side starts raw, the master does not block,
+// and the slave is held open here so that the master does not hang up
+// between users.
 #include <QByteArray>
 #include <QString>
 
@@ -18,6 +20,7 @@ public:
     bool isValid() const { return m_master >= 0; }
     const QString& slavePath() const { return m_slavePath; }
     int masterFd() const { return m_master; }
+    int slaveFd() const { return m_slave; }
 
     // Writes all bytes to the master: the node sends them. While the slave's
     // queue is full the event loop runs, so the program can read.
