@@ -250,7 +250,8 @@ void TTarvik16main::bindHandlers()
     // The Spots menu before Help; the Speak items at the end of Settings.
     auto* spotsMenu = new QMenu(tr("S&pots"), MainMenu1);
     MainMenu1->insertMenu(Help1->menuAction(), spotsMenu);
-    AddFeature(*Spots, spotsMenu);
+    for (Feature* part : Spots->features())
+        AddFeature(*part, spotsMenu);
     AddFeature(*Speech, Settings1);
 
     connect(Session, &MonitorSession::dxLine, this, &TTarvik16main::SessionDXLine);

@@ -1,192 +1,90 @@
 #include "SpotFeatures.h"
 
-#include "DesktopNotifier.h"
-#include "IniFile.h"
 #include "Kxmemo16.h"
-#include "RigctldClient.h"
 #include "Spot.h"
 
 #include <QAction>
-#include <QApplication>
-
-namespace {
-
-const QString filterSection = QStringLiteral("Spot Filter");
-const QString alertsSection = QStringLiteral("Spot Alerts");
-const QString radioSection = QStringLiteral("Rig Control");
-const QString countrySection = QStringLiteral("Country File");
-const QString logSection = QStringLiteral("Spot Log");
-
-// A value of the settings file holds 255 characters; a longer text goes
-// into "Key", "Key 2", "Key 3" ... and a shorter one blanks what is left.
-constexpr qsizetype PartLength = 250;
-
-QString partKey(const QString& key, int part)
-{
-    return part == 1 ? key : QStringLiteral("%1 %2").arg(key).arg(part);
-}
-
-QString readLong(const TIniFile& ini, const QString& section, const QString& key)
-{
-    QByteArray text;
-    for (int part = 1; part < 1000; ++part) {
-        const QByteArray piece = ini.ReadString(section, partKey(key, part), {});
-        if (piece.isEmpty())
-            break;
-        text += piece;
-    }
-    return QString::fromLatin1(text);
-}
-
-// Each piece ends just after a separator, so that no piece begins or ends
-// with a blank the settings file would drop.
-void writeLong(TIniFile& ini, const QString& section, const QString& key, const QString& value,
-               char separator)
-{
-    const QByteArray text = value.toLatin1();
-    int part = 1;
-    qsizetype at = 0;
-    while (at < text.size()) {
-        qsizetype length = std::min(PartLength, text.size() - at);
-        if (at + length < text.size()) {
-            const qsizetype cut = text.lastIndexOf(separator, at + length - 1);
-            if (cut >= at)
-                length = cut - at + 1;
-        }
-        ini.WriteString(section, partKey(key, part++), text.mid(at, length));
-        at += length;
-    }
-    if (text.isEmpty())
-        ini.WriteString(section, partKey(key, part++), {});
-    for (; !ini.ReadString(section, partKey(key, part), {}).isEmpty(); ++part)
-        ini.WriteString(section, partKey(key, part), {});
-}
-
-} // namespace
 
 SpotFeatures::SpotFeatures(QWidget* window, TkxMemo* dxWindow)
-    : QObject(window), m_window(window), m_dx(dxWindow), m_rig(new RigctldClient(this))
+    : QObject(window),
+      Gate(m_changed, Countries, window),
+      Countries(m_changed),
+      Tuning(m_changed, Countries, window),
+      Logging(m_changed, Countries),
+      m_dx(dxWindow)
 {
-    m_playSound = [] { QApplication::beep(); };
-    m_clock = [] { return QDateTime::currentDateTimeUtc(); };
-    connect(m_rig, &RigctldClient::failed, this,
-            [this](const QString& message) { emit problem(tr("Tune the Radio"), message); });
-    connect(m_rig, &RigctldClient::tuned, this, [this](qint64 hz, const QByteArray& mode) {
-        say(tr("Radio on %1 kilohertz %2")
-                .arg(QString::number(double(hz) / 1000.0, 'f', 1), QString::fromLatin1(mode)));
-    });
+    GoToDXWindow1 = new QAction(tr("Go to the &DX Window"), this);
+    Filter1 = Gate.Filter1;
+    Alerts1 = Gate.Alerts1;
+    Radio1 = Tuning.Radio1;
+    SpotLog1 = Logging.SpotLog1;
+    connect(&Tuning, &SpotTuning::problem, this, &SpotFeatures::problem);
+    connect(&Logging, &SpotLogging::problem, this, &SpotFeatures::problem);
+    connect(&Gate, &SpotGate::wantedChanged, this, &SpotFeatures::refreshWindow);
+    connect(&Countries, &SpotCountries::countriesChanged, this, &SpotFeatures::refreshWindow);
     if (m_dx) {
         refreshWindow();
         connect(m_dx, &TkxMemo::LineActivated, this, &SpotFeatures::tuneTo);
     }
-    loadCountries();
+}
 
-    GoToDXWindow1 = new QAction(tr("Go to the &DX Window"), this);
-    Filter1 = new QAction(tr("Band and Mode &Filter..."), this);
-    Alerts1 = new QAction(tr("&Alerts..."), this);
-    Radio1 = new QAction(tr("&Radio and Country..."), this);
-    SpotLog1 = new QAction(tr("Spot &Log"), this);
-    SpotLog1->setCheckable(true);
-    SpotLog1->setChecked(m_logOn);
-    SpotLog1->setToolTip(tr("Append every spot to %1").arg(SpotLog::defaultPath()));
+SpotFeatures::~SpotFeatures() = default;
+
+QList<Feature*> SpotFeatures::features()
+{
+    return {this, &Gate, &Tuning, &Countries, &Logging};
 }
 
 QList<Feature::Command> SpotFeatures::commands()
 {
-    return {
-        {GoToDXWindow1,
-         [this] {
-             if (m_dx)
-                 m_dx->setFocus(Qt::ShortcutFocusReason);
-         }},
-        {nullptr, {}},
-        {Filter1, [this] { FilterClick(); }},
-        {Alerts1, [this] { AlertsClick(); }},
-        {Radio1, [this] { RadioClick(); }},
-        {SpotLog1, [this] { setSpotLogOn(SpotLog1->isChecked()); }},
-    };
+    return {{GoToDXWindow1,
+             [this] {
+                 if (m_dx)
+                     m_dx->setFocus(Qt::ShortcutFocusReason);
+             }},
+            {nullptr, {}}};
 }
 
-SpotFeatures::~SpotFeatures() = default;
+void SpotFeatures::load(const TIniFile&)
+{
+    m_changed = false;
+}
 
 bool SpotFeatures::takeDXLine(const QByteArray& line)
 {
     const std::optional<Spot> spot = SpotReader::read(line);
     if (!spot)
         return true;
-    const bool shown = showsSpot(*spot);
-    spotSeen(*spot, shown);
+    const QList<Feature*> all = features();
+    bool shown = true;
+    for (const Feature* feature : all)
+        shown = shown && feature->showsSpot(*spot);
+    for (Feature* feature : all)
+        feature->spotSeen(*spot, shown);
     return shown;
 }
 
-bool SpotFeatures::showsSpot(const Spot& spot) const
+void SpotFeatures::setSpeaker(const std::function<void(const QString&)>& speak)
 {
-    return m_filter.shows(spot);
+    Gate.setSpeaker(speak);
+    Tuning.setSpeaker(speak);
 }
 
-void SpotFeatures::spotSeen(const Spot& spot, bool shown)
+void SpotFeatures::setClock(const std::function<QDateTime()>& clock)
 {
-    const std::optional<Country> country =
-        m_countries.isEmpty() ? std::nullopt : m_countries.lookup(spot.call);
-    if (m_logOn && m_log.isOpen()) {
-        if (!m_log.append(spot, country ? country->name : QString(), m_clock())) {
-            if (!m_logFailed)
-                emit problem(tr("Spot Log"), tr("Cannot write to the spot log %1: %2.")
-                                                 .arg(m_log.path(), m_log.errorString()));
-            m_logFailed = true;
-        } else {
-            m_logFailed = false;
-        }
-    }
-    if (shown && m_wanted.wants(spot.call, country ? &*country : nullptr))
-        alert(spot, country);
-}
-
-void SpotFeatures::alert(const Spot& spot, const std::optional<Country>& country)
-{
-    if (!m_throttle.letThrough(spot.call, spot.band, m_clock()))
-        return;
-    const QString call = QString::fromLatin1(spot.call);
-    const QString where = country ? QStringLiteral(" (%1)").arg(country->name) : QString();
-    const QString summary = tr("%1%2 on %3").arg(call, where, BandPlan::name(spot.band));
-    const QString body =
-        tr("%1 kHz %2, spotted by %3: %4")
-            .arg(QString::fromLatin1(spot.frequency), BandPlan::name(spot.mode),
-                 QString::fromLatin1(spot.spotter), QString::fromLatin1(spot.comment));
-    if (m_notify) {
-        if (!m_notifier)
-            m_notifier = new DesktopNotifier(this);
-        m_notifier->notify(summary, body);
-    }
-    if (m_soundOn && m_playSound)
-        m_playSound();
-    say(tr("Wanted: %1").arg(summary));
-}
-
-void SpotFeatures::say(const QString& text)
-{
-    if (m_speak)
-        m_speak(text);
-}
-
-void SpotFeatures::setNotifier(DesktopNotifier* notifier)
-{
-    m_notifier = notifier;
+    Gate.setClock(clock);
+    Logging.setClock(clock);
 }
 
 QString SpotFeatures::countryName(const QByteArray& line) const
 {
-    if (m_countries.isEmpty())
-        return {};
     const std::optional<Spot> spot = SpotReader::read(line);
     return spot ? countryOf(*spot) : QString();
 }
 
 QString SpotFeatures::countryOf(const Spot& spot) const
 {
-    if (m_countries.isEmpty())
-        return {};
-    const std::optional<Country> country = m_countries.lookup(spot.call);
+    const std::optional<Country> country = Countries.countryOf(spot);
     return country ? country->name : QString();
 }
 
@@ -196,7 +94,7 @@ QString SpotFeatures::lineNote(const QByteArray& line) const
     if (!spot)
         return {};
     QString note = QString::fromLatin1(spot->call);
-    if (const auto country = m_countries.lookup(spot->call)) {
+    if (const auto country = Countries.countries().lookup(spot->call)) {
         note += tr(", %1, %2, CQ zone %3, ITU zone %4")
                     .arg(country->name, country->continent)
                     .arg(country->cqZone)
@@ -210,94 +108,10 @@ QString SpotFeatures::lineNote(const QByteArray& line) const
 
 bool SpotFeatures::isWanted(const QByteArray& line) const
 {
-    if (m_wanted.isEmpty())
+    if (!Gate.hasWanted())
         return false;
     const std::optional<Spot> spot = SpotReader::read(line);
-    if (!spot)
-        return false;
-    const std::optional<Country> country = m_countries.lookup(spot->call);
-    return m_wanted.wants(spot->call, country ? &*country : nullptr);
-}
-
-void SpotFeatures::tuneTo(const QByteArray& line)
-{
-    const std::optional<Spot> spot = SpotReader::read(line);
-    if (!spot)
-        return;
-    const qint64 hz = qRound64(spot->kHz * 1000.0);
-    m_rig->tune(hz, Rigctl::modeFor(spot->mode, spot->kHz));
-}
-
-void SpotFeatures::setFilter(const SpotFilter& filter)
-{
-    if (filter == m_filter)
-        return;
-    m_filter = filter;
-    m_changed = true;
-}
-
-AlertSettings SpotFeatures::alertSettings() const
-{
-    return {m_wanted.calls(), m_wanted.countries(), m_notify, m_soundOn};
-}
-
-void SpotFeatures::setAlertSettings(const AlertSettings& settings)
-{
-    if (settings == alertSettings())
-        return;
-    m_wanted.setCalls(settings.calls);
-    m_wanted.setCountries(settings.countries);
-    m_notify = settings.notify;
-    m_soundOn = settings.sound;
-    m_changed = true;
-    refreshWindow();
-}
-
-void SpotFeatures::setRadioSettings(const RadioSettings& settings)
-{
-    if (settings == m_radio)
-        return;
-    const bool newFile = settings.countryFile != m_radio.countryFile;
-    m_radio = settings;
-    m_rig->setEndpoint(m_radio.host, m_radio.port);
-    m_changed = true;
-    if (newFile) {
-        loadCountries();
-        refreshWindow();
-    }
-}
-
-void SpotFeatures::setSpotLogOn(bool on)
-{
-    if (SpotLog1 && SpotLog1->isChecked() != on)
-        SpotLog1->setChecked(on); // comes back here through toggled
-    if (on == m_logOn)
-        return;
-    m_changed = true;
-    m_logOn = on;
-    m_logFailed = false;
-    if (!on) {
-        m_log.close();
-        return;
-    }
-    if (!m_log.open(SpotLog::defaultPath()))
-        emit problem(tr("Spot Log"),
-                     tr("Cannot open the spot log %1: %2.").arg(m_log.path(), m_log.errorString()));
-}
-
-void SpotFeatures::loadCountries()
-{
-    const QString path = CountryFile::findFile(m_radio.countryFile);
-    if (path.isEmpty()) {
-        m_countries.load({});
-        m_countryState = tr("No country file found.");
-    } else if (!m_countries.loadFile(path)) {
-        m_countryState = tr("Cannot read the country file %1.").arg(path);
-    } else if (m_countries.isEmpty()) {
-        m_countryState = tr("%1 holds no countries.").arg(path);
-    } else {
-        m_countryState = tr("%1 countries from %2.").arg(m_countries.countryCount()).arg(path);
-    }
+    return spot && Gate.isWanted(*spot);
 }
 
 // Without wanted stations no line can stand out, and the window need not
@@ -307,83 +121,10 @@ void SpotFeatures::refreshWindow()
     if (!m_dx)
         return;
     TkxMemo::LineHighlight highlighted;
-    if (!m_wanted.isEmpty())
+    if (Gate.hasWanted())
         highlighted = [this](const QByteArray& line) { return isWanted(line); };
     m_dx->SetLineLook(std::move(highlighted), [this](const QByteArray& line) {
         const QString note = lineNote(line);
         return note.isEmpty() || !isWanted(line) ? note : tr("Wanted: %1").arg(note);
     });
-}
-
-void SpotFeatures::load(const TIniFile& ini)
-{
-    m_filter.setHiddenBandNames(
-        QString::fromLatin1(ini.ReadString(filterSection, QStringLiteral("Hidden Bands"), {})));
-    m_filter.setHiddenModeNames(
-        QString::fromLatin1(ini.ReadString(filterSection, QStringLiteral("Hidden Modes"), {})));
-    m_wanted.setCalls(readLong(ini, alertsSection, QStringLiteral("Wanted Calls"))
-                          .split(QLatin1Char(','), Qt::SkipEmptyParts));
-    m_wanted.setCountries(readLong(ini, alertsSection, QStringLiteral("Wanted Countries"))
-                              .split(QLatin1Char(';'), Qt::SkipEmptyParts));
-    m_notify = ini.ReadInteger(alertsSection, QStringLiteral("Notify"), 1) != 0;
-    m_soundOn = ini.ReadInteger(alertsSection, QStringLiteral("Sound"), 1) != 0;
-    m_radio.host = QString::fromLatin1(
-        ini.ReadString(radioSection, QStringLiteral("Host"), QByteArrayLiteral("127.0.0.1")));
-    if (m_radio.host.trimmed().isEmpty())
-        m_radio.host = QStringLiteral("127.0.0.1");
-    const std::int32_t port =
-        ini.ReadInteger(radioSection, QStringLiteral("Port"), RigctldClient::DefaultPort);
-    m_radio.port = (port >= 1 && port <= 65535) ? quint16(port) : RigctldClient::DefaultPort;
-    m_rig->setEndpoint(m_radio.host, m_radio.port);
-    m_radio.countryFile =
-        QString::fromLocal8Bit(ini.ReadString(countrySection, QStringLiteral("Path"), {}));
-    loadCountries();
-    const bool logOn = ini.ReadInteger(logSection, QStringLiteral("Enabled"), 0) != 0;
-    setSpotLogOn(logOn);
-    m_changed = false;
-    refreshWindow();
-}
-
-void SpotFeatures::save(TIniFile& ini) const
-{
-    if (!m_changed)
-        return;
-    ini.WriteString(filterSection, QStringLiteral("Hidden Bands"),
-                    m_filter.hiddenBandNames().toLatin1());
-    ini.WriteString(filterSection, QStringLiteral("Hidden Modes"),
-                    m_filter.hiddenModeNames().toLatin1());
-    writeLong(ini, alertsSection, QStringLiteral("Wanted Calls"),
-              m_wanted.calls().join(QLatin1Char(',')), ',');
-    writeLong(ini, alertsSection, QStringLiteral("Wanted Countries"),
-              m_wanted.countries().join(QLatin1Char(';')), ';');
-    ini.WriteInteger(alertsSection, QStringLiteral("Notify"), m_notify ? 1 : 0);
-    ini.WriteInteger(alertsSection, QStringLiteral("Sound"), m_soundOn ? 1 : 0);
-    ini.WriteString(radioSection, QStringLiteral("Host"), m_radio.host.toLatin1());
-    ini.WriteInteger(radioSection, QStringLiteral("Port"), m_radio.port);
-    ini.WriteString(countrySection, QStringLiteral("Path"), m_radio.countryFile.toLocal8Bit());
-    ini.WriteInteger(logSection, QStringLiteral("Enabled"), m_logOn ? 1 : 0);
-}
-
-void SpotFeatures::FilterClick()
-{
-    SpotFilterDialog dialog(m_window);
-    dialog.setFilter(m_filter);
-    if (dialog.exec() == QDialog::Accepted)
-        setFilter(dialog.filter());
-}
-
-void SpotFeatures::AlertsClick()
-{
-    AlertsDialog dialog(m_window);
-    dialog.setSettings(alertSettings());
-    if (dialog.exec() == QDialog::Accepted)
-        setAlertSettings(dialog.settings());
-}
-
-void SpotFeatures::RadioClick()
-{
-    RadioDialog dialog(m_window);
-    dialog.setSettings(m_radio, m_countryState);
-    if (dialog.exec() == QDialog::Accepted)
-        setRadioSettings(dialog.settings());
 }

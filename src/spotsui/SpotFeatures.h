@@ -1,27 +1,31 @@
 #pragma once
-// What the program does with DX spots beyond listing them: the band and
-// mode filter in front of the DX window, alerts for wanted stations, the
-// country of each spot, tuning the radio from a spot, the spot log. It is a
-// Feature of the main window: the window puts its commands into the Spots
-// menu, asks it about every spot before the DX window gets the line, and
-// the DX window asks it how to show a line and tells it which line the
-// operator chose.
+// What the program does with DX spots beyond listing them, in four parts,
+// each a Feature of the main window:
+//  - SpotGate: the band and mode filter in front of the DX window and the
+//    alerts for wanted stations;
+//  - SpotTuning: tuning the radio from a spot, and rigctld's address;
+//  - SpotCountries: the country of each spot, from the country file;
+//  - SpotLogging: the spot log.
+// SpotFeatures puts them together: it is the Spots menu's first item (Go
+// to the DX Window) and the DX window's look of a line (its note: call,
+// country, band, mode; whether it is wanted), and it registers the parts
+// after itself (features()), in the order of the Spots menu. The DX window
+// tells it which line the operator chose, and the radio goes there.
 //
 // Everything starts as a new installation expects: every band and mode
 // shown, no wanted stations, no log, rigctld looked for at 127.0.0.1:4532.
-// Its settings are kept in sections of their own and written only once the
-// operator has changed one.
+// The spot settings are kept in sections of their own and written, all of
+// them, only once the operator has changed one.
 
-#include "Alerts.h"
-#include "CountryFile.h"
 #include "Feature.h"
+#include "SpotCountries.h"
 #include "SpotDialogs.h"
-#include "SpotFilter.h"
-#include "SpotLog.h"
+#include "SpotGate.h"
+#include "SpotLogging.h"
+#include "SpotTuning.h"
 
 #include <QObject>
 #include <functional>
-#include <memory>
 
 class DesktopNotifier;
 class QAction;
@@ -34,71 +38,72 @@ struct Spot;
 class SpotFeatures : public QObject, public Feature
 {
     Q_OBJECT
+    // Shared by the parts (declared before them).
+    bool m_changed = false;
+
 public:
     SpotFeatures(QWidget* window, TkxMemo* dxWindow);
     ~SpotFeatures() override;
 
-    // The items of the Spots menu, in their order (a separator after the
-    // first).
+    // This one and its parts, to be registered in this order.
+    QList<Feature*> features();
+
+    // Go to the DX Window, then a separator.
     QList<Command> commands() override;
+    // Reading the settings starts with none changed.
+    void load(const TIniFile& ini) override;
+    void save(TIniFile&) const override {}
+
+    SpotGate Gate;
+    SpotCountries Countries;
+    SpotTuning Tuning;
+    SpotLogging Logging;
+
+    // The Spots menu's items.
+    QAction* GoToDXWindow1 = nullptr; // the keyboard into the DX window, where Enter tunes
     QAction* Filter1 = nullptr;
     QAction* Alerts1 = nullptr;
     QAction* Radio1 = nullptr;
     QAction* SpotLog1 = nullptr;
-    // Puts the keyboard into the DX window, where Enter tunes the caret's spot.
-    QAction* GoToDXWindow1 = nullptr;
 
-    // The gate before the DX window: false when the filter holds the spot
-    // back.
-    bool showsSpot(const Spot& spot) const override;
-    // Logs every spot and raises the alerts of a wanted one that was shown.
-    void spotSeen(const Spot& spot, bool shown) override;
-    // Both for a DX line as text: whether it goes to the DX window (a line
-    // that is no spot always goes).
+    // Both steps of the gate for a DX line as text: whether it goes to the
+    // DX window (a line that is no spot always goes).
     bool takeDXLine(const QByteArray& line);
 
     // How the DX window shows a line: its note (call, country, band, mode)
     // and whether it is wanted.
     QString lineNote(const QByteArray& line) const;
-    // The country of the line's DX station; empty for no spot or no country.
+    // The country of the line's (the spot's) DX station; empty for no spot or no country.
     QString countryName(const QByteArray& line) const;
     QString countryOf(const Spot& spot) const;
     bool isWanted(const QByteArray& line) const;
-
-    // Sets the radio to the spot of this line; a line that is no spot is
-    // passed over.
-    void tuneTo(const QByteArray& line);
-
-    void load(const TIniFile& ini) override;
-    void save(TIniFile& ini) const override;
+    void tuneTo(const QByteArray& line) { Tuning.tuneTo(line); }
 
     // Changing settings as the dialogs do when OK is pressed.
-    SpotFilter filter() const { return m_filter; }
-    void setFilter(const SpotFilter& filter);
-    AlertSettings alertSettings() const;
-    void setAlertSettings(const AlertSettings& settings);
-    RadioSettings radioSettings() const { return m_radio; }
-    void setRadioSettings(const RadioSettings& settings);
-    bool spotLogOn() const { return m_logOn; }
-    void setSpotLogOn(bool on);
+    SpotFilter filter() const { return Gate.filter(); }
+    void setFilter(const SpotFilter& filter) { Gate.setFilter(filter); }
+    AlertSettings alertSettings() const { return Gate.alertSettings(); }
+    void setAlertSettings(const AlertSettings& settings) { Gate.setAlertSettings(settings); }
+    RadioSettings radioSettings() const { return Tuning.radioSettings(); }
+    void setRadioSettings(const RadioSettings& settings) { Tuning.setRadioSettings(settings); }
+    bool spotLogOn() const { return Logging.on(); }
+    void setSpotLogOn(bool on) { Logging.setOn(on); }
 
-    // The country file in use, and what it gave ("312 countries from ...").
-    const CountryFile& countries() const { return m_countries; }
-    QString countryState() const { return m_countryState; }
+    const CountryFile& countries() const { return Countries.countries(); }
+    QString countryState() const { return Countries.state(); }
 
-    RigctldClient& rig() { return *m_rig; }
-    // Where notifications go; the session bus unless a test gives its own.
-    void setNotifier(DesktopNotifier* notifier);
+    RigctldClient& rig() { return Tuning.rig(); }
+    void setNotifier(DesktopNotifier* notifier) { Gate.setNotifier(notifier); }
     // Spoken announcements of alerts and tuning, where speech is on.
-    void setSpeaker(std::function<void(const QString&)> speak) { m_speak = std::move(speak); }
+    void setSpeaker(const std::function<void(const QString&)>& speak);
     // The sound of an alert (the desktop's bell unless replaced).
-    void setSound(std::function<void()> sound) { m_playSound = std::move(sound); }
+    void setSound(std::function<void()> sound) { Gate.setSound(std::move(sound)); }
     // The clock of the alerts and of the log (tests set their own).
-    void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
+    void setClock(const std::function<QDateTime()>& clock);
 
-    void FilterClick();
-    void AlertsClick();
-    void RadioClick();
+    void FilterClick() { Gate.FilterClick(); }
+    void AlertsClick() { Gate.AlertsClick(); }
+    void RadioClick() { Tuning.RadioClick(); }
 
 signals:
     // A message for the operator about the spot features (a tuning that
@@ -106,28 +111,7 @@ signals:
     void problem(const QString& title, const QString& message);
 
 private:
-    void alert(const Spot& spot, const std::optional<Country>& country);
-    void loadCountries();
     void refreshWindow();
-    void say(const QString& text);
 
-    QWidget* m_window;
     TkxMemo* m_dx;
-    SpotFilter m_filter;
-    WantedList m_wanted;
-    AlertThrottle m_throttle;
-    bool m_notify = true;
-    bool m_soundOn = true;
-    RadioSettings m_radio;
-    CountryFile m_countries;
-    QString m_countryState;
-    SpotLog m_log;
-    bool m_logOn = false;
-    bool m_logFailed = false;
-    bool m_changed = false;
-    RigctldClient* m_rig;
-    DesktopNotifier* m_notifier = nullptr;
-    std::function<void(const QString&)> m_speak;
-    std::function<void()> m_playSound;
-    std::function<QDateTime()> m_clock;
 };
