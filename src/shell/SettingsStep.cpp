@@ -22,7 +22,8 @@ const QString userTriggerKey = QStringLiteral("User Trigger String");
 
 TIniFile settingsFile()
 {
-    return TIniFile(SettingsLocation::path(), SettingsLocation::shownName());
+    return TIniFile(SettingsLocation::path(), SettingsLocation::shownName(),
+                    SettingsLocation::calls());
 }
 
 // The section "Ports" says which device each COM number is; the program
@@ -84,9 +85,14 @@ void TTarvik16main::LoadSettings()
     NodeProfiles::load(ini);
 }
 
+// Every entry is set in memory, then the file is replaced once.
 void TTarvik16main::SaveSettings()
 {
-    TIniFile ini = settingsFile();
+    settingsFile().Update([this](TIniFile& ini) { saveEntries(ini); });
+}
+
+void TTarvik16main::saveEntries(TIniFile& ini)
+{
     auto writeInt = [&ini](const QString& section, const char* key, std::int32_t value) {
         ini.WriteInteger(section, QString::fromLatin1(key), value);
     };

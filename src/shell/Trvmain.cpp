@@ -6,6 +6,7 @@
 #include "FocusReport.h"
 #include "FontDialog.h"
 #include "GrowingLayout.h"
+#include "IniFile.h"
 #include "Kxmemo16.h"
 #include "ListWindowsFont.h"
 #include "MessageBox.h"
@@ -22,6 +23,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+
+#include <cstdio>
 
 namespace {
 
@@ -288,11 +291,39 @@ void TTarvik16main::Exit1Click()
     close();
 }
 
+void TTarvik16main::closeForSignal()
+{
+    m_closingForSignal = true;
+    close();
+    m_closingForSignal = false;
+}
+
 void TTarvik16main::closeEvent(QCloseEvent* event)
 {
     try {
         FormClose();
         event->accept();
+    } catch (const EIniFileError& error) {
+        // The settings cannot be written: say why, and let the operator quit
+        // without them, for the file may stay unwritable for good.
+        QString text = QString::fromUtf8(error.what()) + QLatin1Char('.');
+        if (!error.reason().isEmpty())
+            text += QLatin1Char('\n') + error.reason() + QLatin1Char('.');
+        if (m_closingForSignal) {
+            std::fprintf(stderr, "tarvik16: %s\ntarvik16: quitting without saving the settings\n",
+                         qPrintable(text));
+            event->accept();
+            return;
+        }
+        const int quitWithoutSaving = 1;
+        const int choice = MessageBox::choose(
+            this, QMessageBox::Critical, QStringLiteral("Tarvik 16"), text,
+            {QStringLiteral("&Stay Open"), QStringLiteral("&Quit Without Saving")}, 0);
+        // Staying open, closing again runs the whole sequence again.
+        if (choice == quitWithoutSaving)
+            event->accept();
+        else
+            event->ignore();
     } catch (const std::exception& error) {
         // The window stays open; closing again runs the whole sequence again.
         event->ignore();

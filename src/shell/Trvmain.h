@@ -4,6 +4,7 @@
 // bar labels, and holds the line being gathered. All that it does is done by
 // its handlers, bound to its menu items and components when it is built.
 
+#include "QuitSignals.h"
 #include "ShortString.h"
 #include "StatusField.h"
 
@@ -19,6 +20,7 @@ class QMenu;
 class TApdComPort;
 class TApdTerminal;
 class TAboutBox;
+class TIniFile;
 class TComPortOptions;
 class TkxMemo;
 class TFontDialog;
@@ -28,7 +30,7 @@ class SpotFeatures;
 class PaneCycle;
 class SpeechControl;
 
-class TTarvik16main : public QMainWindow
+class TTarvik16main : public QMainWindow, public SignalledClose
 {
     Q_OBJECT
 public:
@@ -92,8 +94,11 @@ public:
     void FormCreate();
     void FormActivate();
     // The close sequence: closes the port and writes the settings; throws
-    // when the settings cannot be written, and the window then stays open.
+    // when the settings cannot be written. The window then asks whether to
+    // quit without saving ("Unable to write to Tarvik16.ini." and the reason
+    // below it) and stays open unless told so; closed for a signal, it quits.
     void FormClose();
+    void closeForSignal() override;
     void UpdatePortLabels();
     void About1Click();
     void Exit1Click();
@@ -133,5 +138,7 @@ private:
     void buildForm();
     void bindHandlers();
     void buildLayoutChoices();
+    void saveEntries(TIniFile& ini);
     bool m_communicationsRunning = false;
+    bool m_closingForSignal = false;
 };
