@@ -693,7 +693,8 @@ void replaceFile(IniFileCalls& calls, const QString& shownName, bool& leftoversR
     if (!temporary)
         refuse(shownName,
                QStringLiteral("No new file can be made in %1: %2").arg(folder, systemError(errno)));
-    const auto [fd, temporaryName] = *temporary;
+    const int fd = temporary->first;
+    const QByteArray temporaryName = temporary->second;
     auto fail = [&](const QString& what, int error) {
         ::close(fd);
         ::unlink(temporaryName.constData());
