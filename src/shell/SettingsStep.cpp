@@ -10,6 +10,7 @@
 #include "SettingsLocation.h"
 #include "SpotFeatures.h"
 #include "SpeechControl.h"
+#include "TalkTrigger.h"
 #include "Trvmain.h"
 #include "WindowPlacement.h"
 
@@ -83,6 +84,7 @@ void TTarvik16main::LoadSettings()
     Spots->LoadSettings(ini);
     Speech->Load(ini);
     NodeProfiles::load(ini);
+    Talk->Load(ini);
 }
 
 // Every entry is set in memory, then the file is replaced once.
@@ -113,4 +115,5 @@ void TTarvik16main::saveEntries(TIniFile& ini)
     Spots->SaveSettings(ini);
     Speech->Save(ini);
     NodeProfiles::save(ini);
+    Talk->Save(ini);
 }

@@ -16,7 +16,10 @@
 #include "StatusRow.h"
 #include "NodeAddress.h"
 #include "Terminal.h"
+#include "TalkTrigger.h"
 #include "Trvabout.h"
+#include "ComPortNames.h"
+#include "NodeProfiles.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -92,6 +95,7 @@ void TTarvik16main::buildForm()
     ListFont1 = Settings1->addAction(QStringLiteral("&List Windows Font"));
     GrowingLayout1 = Settings1->addAction(QStringLiteral("&Growing Layout"));
     GrowingLayout1->setCheckable(true);
+    TalkTrigger1 = Settings1->addAction(QStringLiteral("Talk &Trigger..."));
     Monitor1 = MainMenu1->addAction(QStringLiteral("&Monitor"));
     Help1 = MainMenu1->addMenu(QStringLiteral("&Help"));
     About1 = Help1->addAction(QStringLiteral("&About"));
@@ -175,6 +179,7 @@ void TTarvik16main::buildForm()
 
     FontDialog1 = new TFontDialog(this);
     buildLayoutChoices();
+    Talk = std::make_unique<TalkTrigger>();
 
     Spots = new SpotFeatures(this, kxDXWindow);
     Spots->addMenu(MainMenu1, Help1);
@@ -208,6 +213,7 @@ void TTarvik16main::bindHandlers()
     bind(Font1, &TTarvik16main::Font1Click);
     bind(ListFont1, &TTarvik16main::ListFont1Click);
     bind(GrowingLayout1, &TTarvik16main::GrowingLayout1Click);
+    bind(TalkTrigger1, &TTarvik16main::TalkTrigger1Click);
     bind(Monitor1, &TTarvik16main::Monitor1Click);
     bind(About1, &TTarvik16main::About1Click);
     // Queued: a problem found while a line is routed is shown once the
@@ -284,6 +290,29 @@ void TTarvik16main::About1Click()
     AboutBox->show();
     AboutBox->raise();
     AboutBox->activateWindow();
+}
+
+// The trigger and its alert, set in the program; the dialog offers "CALL de"
+// from the callsign the port's node logs in with (or any node's).
+void TTarvik16main::TalkTrigger1Click()
+{
+    QByteArray callsign = NodeProfiles::login(ApdComPort1->ComNumber()).callsign;
+    for (std::uint16_t n = 1; callsign.trimmed().isEmpty() && n <= ComPortNames::HighestPort; ++n)
+        callsign = NodeProfiles::login(n).callsign;
+    TalkTriggerDialog dialog(TalkTrigger::triggerFor(callsign), this);
+    dialog.setSettings({UserTriggerString.bytes(), Talk->alertOn()});
+    if (!dialog.Execute())
+        return;
+    const TalkTriggerSettings chosen = dialog.settings();
+    if (chosen.trigger != UserTriggerString.bytes())
+        UserTriggerString = ShortString(chosen.trigger);
+    Talk->setAlert(chosen.alert);
+}
+
+void TTarvik16main::TalkLine(const QByteArray& line)
+{
+    if (Talk->alertOn() && Spots)
+        Spots->alertTalk(line);
 }
 
 void TTarvik16main::Exit1Click()

@@ -29,6 +29,7 @@ class ListWindowsFont;
 class SpotFeatures;
 class PaneCycle;
 class SpeechControl;
+class TalkTrigger;
 
 class TTarvik16main : public QMainWindow, public SignalledClose
 {
@@ -80,8 +81,12 @@ public:
     ShortString DXWorkingString;
     ShortString AnnouncementWorkingString;
 
-    // The user trigger text, loaded from the settings file at start.
+    // The user trigger text, loaded from the settings file at start, and
+    // set by Settings, Talk Trigger...
     ShortString UserTriggerString{"Q9XQZ de"};
+    QAction* TalkTrigger1 = nullptr;
+    // Whether a line with the trigger raises an alert.
+    std::unique_ptr<TalkTrigger> Talk;
 
     // The About box and the options dialog, created hidden at start by main().
     TAboutBox* AboutBox = nullptr;
@@ -107,6 +112,9 @@ public:
     void ClearTerminal1Click();
     void Font1Click();
     void GrowingLayout1Click();
+    void TalkTrigger1Click();
+    // A line the trigger sent to the announcement window.
+    void TalkLine(const QByteArray& line);
     void ListFont1Click();
     // Network nodes: the Settings menu's command, and the connection's
     // reports (lost, reconnecting, back) shown in the status bar.
