@@ -79,8 +79,8 @@ TalkTriggerDialog::TalkTriggerDialog(const QByteArray& offered, QWidget* parent)
         TriggerEdit->setFocus();
     });
 
-    AlertBox = new QCheckBox(QStringLiteral("&Alert on lines with the trigger (as on a wanted call)"),
-                             this);
+    AlertBox = new QCheckBox(
+        QStringLiteral("&Alert on lines with the trigger (as on a wanted call)"), this);
     AlertBox->setAccessibleName(QStringLiteral("Alert on lines with the trigger"));
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);

@@ -56,8 +56,9 @@ TEST_F(SettingsSafety, fullDiskAtExitKeepsTheOldFileAndShowsTheErrorBox)
     EXPECT_TRUE(w.isVisible());
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].caption, "Tarvik 16");
-    EXPECT_EQ(boxes.boxes[0].text, "Unable to write to Tarvik16.ini.\nThe settings cannot be written in " +
-                                       disk.path() + ": No space left on device.");
+    EXPECT_EQ(boxes.boxes[0].text,
+              "Unable to write to Tarvik16.ini.\nThe settings cannot be written in " + disk.path() +
+                  ": No space left on device.");
     EXPECT_EQ(fileBytes(file), operatorsFile());
     EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
               (QStringList{"Tarvik16.ini", "filler"}));
@@ -128,7 +129,8 @@ TEST_F(SettingsSafety, unwritableForGoodTheProgramQuitsWithoutSavingWhenTold)
     };
     const QString path = settingsPath();
     const Case cases[] = {
-        {"fifo", [](const QString& p) { return ::mkfifo(QFile::encodeName(p).constData(), 0644) == 0; },
+        {"fifo",
+         [](const QString& p) { return ::mkfifo(QFile::encodeName(p).constData(), 0644) == 0; },
          path + " is a named pipe (FIFO), not a settings file."},
         {"device node",
          [](const QString& p) {
@@ -150,7 +152,9 @@ TEST_F(SettingsSafety, unwritableForGoodTheProgramQuitsWithoutSavingWhenTold)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        for (const QString& name : QDir(configDir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot | QDir::Hidden))
+        for (const QString& name :
+             QDir(configDir.path())
+                 .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot | QDir::Hidden))
             QFile::remove(configDir.filePath(name));
         if (!c.make(path)) {
             ADD_FAILURE() << "this machine does not let the test make a " << c.name;

@@ -2,8 +2,8 @@
 
 #include "ComPort.h"
 #include "ComPortNames.h"
-#include "Kxmemo16.h"
 #include "IniFile.h"
+#include "Kxmemo16.h"
 #include "Pty.h"
 #include "SettingsLocation.h"
 #include "TestHook.h"
@@ -68,9 +68,12 @@ TEST_F(SettingsFile, entriesTheProgramDidNotChangeKeepTheirBytes)
     const QByteArray longAddress = "telnet://" + QByteArray(300, 'h') + ".example.net:7300";
     const QByteArray longCommand = "set/filter " + QByteArray(400, 'f');
     const QByteArray before = "[Communications]\nBaud=09600\n"
-                              "[Ports]\nCOM3=" + longAddress + "\nCOM4=telnet://a\rb:23\n"
-                              "[Node COM3]\nCallsign=Q1OPR\nCommands=1\nCommand1=" + longCommand +
-                              "\n[User Options]\nUser Trigger String=" + longTrigger + "\n";
+                              "[Ports]\nCOM3=" +
+                              longAddress +
+                              "\nCOM4=telnet://a\rb:23\n"
+                              "[Node COM3]\nCallsign=Q1OPR\nCommands=1\nCommand1=" +
+                              longCommand + "\n[User Options]\nUser Trigger String=" + longTrigger +
+                              "\n";
     writeSettings(before);
     TTarvik16main& w = start();
     EXPECT_EQ(w.UserTriggerString.bytes(), longTrigger.left(255));
@@ -80,9 +83,10 @@ TEST_F(SettingsFile, entriesTheProgramDidNotChangeKeepTheirBytes)
     const QList<QByteArray> afterLines = settingsOnDisk().split('\n');
     qsizetype at = 0;
     for (const QByteArray& line : before.split('\n')) {
-        while (at < afterLines.size() && afterLines[at] != line)
-            ++at;
-        EXPECT_LT(at, afterLines.size()) << "lost or changed: " << line.left(60).toStdString();
+        const qsizetype found = afterLines.indexOf(line, at);
+        EXPECT_GE(found, 0) << "lost or changed: " << line.left(60).toStdString();
+        if (found >= 0)
+            at = found + 1;
     }
     EXPECT_GT(settingsOnDisk().size(), before.size());
 }

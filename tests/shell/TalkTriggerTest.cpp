@@ -57,8 +57,7 @@ const PromptCase promptCases[] = {
     {"prompt of the default trigger", "Q9XQZ de Q9NODE 25-Dec-2026 1644Z >", "Q9XQZ de",
      Window::None},
     {"talk", "Q1OPR de DL1ABC: hi", "Q1OPR de", Window::Announcements},
-    {"talk ending in >", "Q1OPR de DL1ABC: 25-Dec-2026 1644Z >", "Q1OPR de",
-     Window::Announcements},
+    {"talk ending in >", "Q1OPR de DL1ABC: 25-Dec-2026 1644Z >", "Q1OPR de", Window::Announcements},
     {"no date", "Q1OPR de GB7XYZ 1644Z dxspider >", "Q1OPR de", Window::Announcements},
     {"no time", "Q1OPR de GB7XYZ 25-Dec-2026 dxspider >", "Q1OPR de", Window::Announcements},
     {"not at the start", "to Q1OPR de GB7XYZ 25-Dec-2026 1644Z >", "Q1OPR de",
@@ -98,7 +97,7 @@ TEST_F(TalkTriggerWindow, dialogIsReachableByKeyboardAndNamesEverything)
         ran = true;
         EXPECT_EQ(d.windowTitle(), "Talk Trigger");
         EXPECT_EQ(d.TriggerEdit->text(), "Q9XQZ de");
-        EXPECT_FALSE(d.AlertBox->isChecked()); // off in a new installation
+        EXPECT_FALSE(d.AlertBox->isChecked());      // off in a new installation
         EXPECT_FALSE(d.UseCallButton->isEnabled()); // no node callsign known
         // Labels tied to their edits, letters on every button, names.
         bool buddied = false;

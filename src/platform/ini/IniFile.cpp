@@ -310,8 +310,8 @@ QByteArray encodedValue(QByteArrayView value)
 // (what ReadString gives).
 bool writesBackWhatWasRead(QByteArrayView stored, QByteArrayView value)
 {
-    return value == stored ||
-           (stored.size() > ShortString::MaxLength && value == stored.first(ShortString::MaxLength));
+    return value == stored || (stored.size() > ShortString::MaxLength &&
+                               value == stored.first(ShortString::MaxLength));
 }
 
 // The contents with one entry set.
@@ -412,17 +412,18 @@ Target targetOf(const QString& path, const QString& shownName)
         }
         if (S_ISLNK(st.st_mode)) {
             if (links == MaxLinks)
-                refuse(shownName,
-                       QStringLiteral("%1 is a symbolic link that leads round in a loop").arg(path));
+                refuse(
+                    shownName,
+                    QStringLiteral("%1 is a symbolic link that leads round in a loop").arg(path));
             const QString next = QFileInfo(target.path).symLinkTarget();
             if (next.isEmpty())
-                refuse(shownName,
-                       QStringLiteral("%1 is a symbolic link that cannot be followed").arg(target.path));
+                refuse(shownName, QStringLiteral("%1 is a symbolic link that cannot be followed")
+                                      .arg(target.path));
             target.path = next;
             continue;
         }
-        const char* kind = S_ISREG(st.st_mode)    ? nullptr
-                           : S_ISFIFO(st.st_mode) ? "a named pipe (FIFO)"
+        const char* kind = S_ISREG(st.st_mode)                          ? nullptr
+                           : S_ISFIFO(st.st_mode)                       ? "a named pipe (FIFO)"
                            : S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) ? "a device"
                            : S_ISSOCK(st.st_mode)                       ? "a socket"
                            : S_ISDIR(st.st_mode)                        ? "a folder"
@@ -444,13 +445,15 @@ QByteArray contentsOf(const Target& target, const QString& shownName)
         return {};
     QFile file(target.path);
     if (!file.open(QIODevice::ReadOnly))
-        refuse(shownName, QStringLiteral("%1 cannot be read: %2").arg(target.path, file.errorString()));
+        refuse(shownName,
+               QStringLiteral("%1 cannot be read: %2").arg(target.path, file.errorString()));
     if (file.size() > MaxFileSize)
         refuse(shownName, QStringLiteral("%1 is larger than 16 MB, too big for a settings file")
                               .arg(target.path));
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        refuse(shownName, QStringLiteral("%1 cannot be read: %2").arg(target.path, file.errorString()));
+        refuse(shownName,
+               QStringLiteral("%1 cannot be read: %2").arg(target.path, file.errorString()));
     return bytes;
 }
 
@@ -505,10 +508,9 @@ std::optional<std::pair<int, QByteArray>> createTemporary(const Target& target)
     static constexpr char Letters[] =
         "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     const QFileInfo info(target.path);
-    const QByteArray base =
-        QFile::encodeName(info.absoluteDir().filePath(QLatin1Char('.') + info.fileName() +
-                                                      temporaryMark)) +
-        QByteArray::number(::getpid()) + '-';
+    const QByteArray base = QFile::encodeName(info.absoluteDir().filePath(
+                                QLatin1Char('.') + info.fileName() + temporaryMark)) +
+                            QByteArray::number(::getpid()) + '-';
     for (int attempt = 0; attempt < 100; ++attempt) {
         QByteArray name = base;
         for (int i = 0; i < 6; ++i)
@@ -651,9 +653,9 @@ void TIniFile::WriteString(const QString& section, const QString& key, const QBy
         return;
     }
     const Target target = targetOf(m_path, m_shownName);
-    replaceFile(*m_calls, m_shownName, m_leftoversRemoved, target,
-                withEntry(contentsOf(target, m_shownName), section.toLatin1(), key.toLatin1(),
-                          value));
+    replaceFile(
+        *m_calls, m_shownName, m_leftoversRemoved, target,
+        withEntry(contentsOf(target, m_shownName), section.toLatin1(), key.toLatin1(), value));
 }
 
 void TIniFile::Update(const std::function<void(TIniFile&)>& writes)
@@ -710,10 +712,9 @@ void replaceFile(IniFileCalls& calls, const QString& shownName, bool& leftoversR
         const int error = errno;
         ::unlink(temporaryName.constData());
         refuse(shownName, QStringLiteral("The settings cannot be written in %1: %2")
-                                .arg(folder, systemError(error)));
+                              .arg(folder, systemError(error)));
     }
-    if (calls.rename(temporaryName.constData(), QFile::encodeName(target.path).constData()) !=
-        0) {
+    if (calls.rename(temporaryName.constData(), QFile::encodeName(target.path).constData()) != 0) {
         const int error = errno;
         ::unlink(temporaryName.constData());
         refuse(shownName,

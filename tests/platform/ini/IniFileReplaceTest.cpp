@@ -176,8 +176,8 @@ TEST_P(FailedReplaceTest, leavesTheOldFileByteForByteAndNothingBeside)
     EXPECT_EQ(writeError([&] { f.WriteInteger("Communications", "Baud", 9600); }), failure);
     EXPECT_EQ(fileBytes(path()), operatorsFile());
     EXPECT_EQ(folderEntries(dir.path()), QStringList{"Tarvik16.ini"});
-    const std::optional<std::string> reason =
-        writeReason([&] { f.Update([](TIniFile& held) { held.WriteInteger("Screen", "Top", 1); }); });
+    const std::optional<std::string> reason = writeReason(
+        [&] { f.Update([](TIniFile& held) { held.WriteInteger("Screen", "Top", 1); }); });
     ASSERT_TRUE(reason);
     EXPECT_TRUE(QString::fromStdString(*reason).endsWith(QLatin1String(GetParam().reasonEnd)))
         << *reason;
@@ -316,9 +316,10 @@ TEST_P(SpecialFileTest, isReadAsMissingAndNeverWritten)
     // The reason names the thing, after its links.
     EXPECT_EQ(writeReason([&] { f.WriteInteger("Communications", "Baud", 1200); }),
               dir.path().toStdString() + GetParam().reason);
-    EXPECT_EQ(writeReason([&] { f.Update([](TIniFile& held) {
-                  held.WriteInteger("Communications", "Baud", 1200);
-              }); }),
+    EXPECT_EQ(writeReason([&] {
+                  f.Update(
+                      [](TIniFile& held) { held.WriteInteger("Communications", "Baud", 1200); });
+              }),
               dir.path().toStdString() + GetParam().reason);
 
     // Every entry is still what it was: no new file, no node replaced, every
@@ -457,9 +458,9 @@ TEST_F(IniFileReplaceTest, leftoversAreLookedForBesideTheLinkedFile)
     ASSERT_TRUE(QDir(dir.path()).mkpath("kept"));
     putFile(dir.filePath("kept/station.ini"), operatorsFile());
     ASSERT_TRUE(QFile::link(dir.filePath("kept/station.ini"), path()));
-    putFileModified(dir.filePath("kept/.station.ini.t16-new-" +
-                                 QString::number(endedProcess()) + "-Ab12Cd"),
-                    QDateTime::currentDateTime().addDays(-1));
+    putFileModified(
+        dir.filePath("kept/.station.ini.t16-new-" + QString::number(endedProcess()) + "-Ab12Cd"),
+        QDateTime::currentDateTime().addDays(-1));
 
     TIniFile(path(), "Tarvik16.ini").WriteInteger("Communications", "Baud", 9600);
     EXPECT_EQ(folderEntries(dir.filePath("kept")), QStringList{"station.ini"});
