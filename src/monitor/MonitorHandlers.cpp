@@ -73,7 +73,10 @@ void TTarvik16main::ApdComPort1TriggerData(TApdComPort&, std::uint16_t)
             kxDXWindow->SetDXLine(line);
     } else if (route.window == LineRouter::Window::Announcements) {
         AnnouncementWorkingString = route.cut;
-        kxMemoAnnouncements->SetDXLine(LineRouter::TrimLine(AnnouncementWorkingString.bytes()));
+        const QByteArray line = LineRouter::TrimLine(AnnouncementWorkingString.bytes());
+        kxMemoAnnouncements->SetDXLine(line);
+        if (route.byUserTrigger)
+            TalkLine(line);
     }
     // A window that failed to take the line has thrown past this: the line
     // stays gathered and the next line event finds it again.

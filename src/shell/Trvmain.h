@@ -4,6 +4,7 @@
 // bar labels, and holds the line being gathered. All that it does is done by
 // its handlers, bound to its menu items and components when it is built.
 
+#include "QuitSignals.h"
 #include "ShortString.h"
 #include "StatusField.h"
 
@@ -19,6 +20,7 @@ class QMenu;
 class TApdComPort;
 class TApdTerminal;
 class TAboutBox;
+class TIniFile;
 class TComPortOptions;
 class TkxMemo;
 class TFontDialog;
@@ -27,8 +29,9 @@ class ListWindowsFont;
 class SpotFeatures;
 class PaneCycle;
 class SpeechControl;
+class TalkTrigger;
 
-class TTarvik16main : public QMainWindow
+class TTarvik16main : public QMainWindow, public SignalledClose
 {
     Q_OBJECT
 public:
@@ -78,8 +81,12 @@ public:
     ShortString DXWorkingString;
     ShortString AnnouncementWorkingString;
 
-    // The user trigger text, loaded from the settings file at start.
+    // The user trigger text, loaded from the settings file at start, and
+    // set by Settings, Talk Trigger...
     ShortString UserTriggerString{"Q9XQZ de"};
+    QAction* TalkTrigger1 = nullptr;
+    // Whether a line with the trigger raises an alert.
+    std::unique_ptr<TalkTrigger> Talk;
 
     // The About box and the options dialog, created hidden at start by main().
     TAboutBox* AboutBox = nullptr;
@@ -92,8 +99,11 @@ public:
     void FormCreate();
     void FormActivate();
     // The close sequence: closes the port and writes the settings; throws
-    // when the settings cannot be written, and the window then stays open.
+    // when the settings cannot be written. The window then asks whether to
+    // quit without saving ("Unable to write to Tarvik16.ini." and the reason
+    // below it) and stays open unless told so; closed for a signal, it quits.
     void FormClose();
+    void closeForSignal() override;
     void UpdatePortLabels();
     void About1Click();
     void Exit1Click();
@@ -102,6 +112,9 @@ public:
     void ClearTerminal1Click();
     void Font1Click();
     void GrowingLayout1Click();
+    void TalkTrigger1Click();
+    // A line the trigger sent to the announcement window.
+    void TalkLine(const QByteArray& line);
     void ListFont1Click();
     // Network nodes: the Settings menu's command, and the connection's
     // reports (lost, reconnecting, back) shown in the status bar.
@@ -133,5 +146,7 @@ private:
     void buildForm();
     void bindHandlers();
     void buildLayoutChoices();
+    void saveEntries(TIniFile& ini);
     bool m_communicationsRunning = false;
+    bool m_closingForSignal = false;
 };

@@ -154,6 +154,19 @@ void SpotFeatures::alert(const Spot& spot, const std::optional<Country>& country
     say(tr("Wanted: %1").arg(summary));
 }
 
+void SpotFeatures::alertTalk(const QByteArray& line)
+{
+    const QString text = QString::fromLatin1(line);
+    if (m_notify) {
+        if (!m_notifier)
+            m_notifier = new DesktopNotifier(this);
+        m_notifier->notify(tr("Talk"), text);
+    }
+    if (m_soundOn && m_playSound)
+        m_playSound();
+    say(tr("Talk: %1").arg(text));
+}
+
 void SpotFeatures::say(const QString& text)
 {
     if (m_speak)

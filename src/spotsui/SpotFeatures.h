@@ -61,6 +61,10 @@ public:
     QString countryName(const QByteArray& line) const;
     bool isWanted(const QByteArray& line) const;
 
+    // Raises the alert of a talk line (the operator's trigger found in it) as
+    // for a wanted station: notification, sound, speech, as those are set.
+    void alertTalk(const QByteArray& line);
+
     // Sets the radio to the spot of this line; a line that is no spot is
     // passed over.
     void tuneTo(const QByteArray& line);
