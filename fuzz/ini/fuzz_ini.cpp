@@ -2,12 +2,13 @@
 //   section NUL key NUL value NUL other-section NUL other-key NUL file-bytes
 // (missing parts are empty). The file bytes are put on disk, one entry is
 // written, and then:
-// - the entry reads back as written (up to a line break, at most 255 chars);
+// - the entry reads back as written (up to a LF or CR LF, at most 255 chars);
 // - another entry reads as it did before the write;
 // - the file differs from the old one only in the written entry's lines: one
 //   line changed, one line added, or a section of up to three lines appended
 //   (and a line end added to a last line that had none);
-// - writing the same entry again changes nothing.
+// - writing the same entry again changes nothing, nor does writing back
+//   what was read within one Update.
 #include "IniFile.h"
 
 #include <QByteArray>
@@ -135,10 +136,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ini.WriteString(s, k, value);
     const QByteArray written = readFile(path);
 
+    // A value ends at its first LF, and at the CR of a CR LF; a lone CR stays.
     qsizetype lineBreak = value.indexOf('\n');
-    const qsizetype cr = value.indexOf('\r');
-    if (cr >= 0 && (lineBreak < 0 || cr < lineBreak))
-        lineBreak = cr;
+    if (lineBreak > 0 && value[lineBreak - 1] == '\r')
+        --lineBreak;
     const QByteArray expected = (lineBreak < 0 ? value : value.first(lineBreak)).left(255);
     check(ini.ReadString(s, k, "\x01missing") == expected);
     if (!sameEntry)
@@ -164,5 +165,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     ini.WriteString(s, k, value);
     check(readFile(path) == written);
+
+    // Writing back what was read, all at once, changes nothing either.
+    ini.Update([&](TIniFile& held) {
+        held.WriteString(s, k, value);
+        held.WriteString(s, k, held.ReadString(s, k, ""));
+        held.WriteString(os, ok, held.ReadString(os, ok, ""));
+        check(held.ReadString(s, k, "\x01missing") == expected || sameEntry);
+    });
+    if (otherBefore != "\x01missing" || sameEntry)
+        check(readFile(path) == written);
     return 0;
 }

@@ -89,7 +89,8 @@ void MonitorSession::routeLine()
         emit dxLine(line);
     } else if (route.window == LineRouter::Window::Announcements) {
         AnnouncementWorkingString = route.cut;
-        emit announcement(LineRouter::TrimLine(AnnouncementWorkingString.bytes()));
+        emit announcement(LineRouter::TrimLine(AnnouncementWorkingString.bytes()),
+                          route.byUserTrigger);
     }
     // A receiver that failed to take the line has thrown past this.
     LineBuffer.clear();

@@ -11,7 +11,7 @@
 //    throws stays gathered: the next line event finds it again.
 //  - A DX line is read once into a Spot (nothing when it is no spot) and
 //    handed on with its trimmed text: dxLine(). An announcement goes out
-//    trimmed: announcement().
+//    trimmed, saying whether the user trigger found it: announcement().
 //  - The state: Off until start(), On once the port is open; a device that
 //    reconnects (a network node) moves it through Connecting, Lost (with the
 //    seconds to the next try) and Back. stop() and the loss of the device
@@ -100,7 +100,9 @@ public:
 
 signals:
     void dxLine(const MonitorSession::DXLine& line);
-    void announcement(const QByteArray& line);
+    // `byUserTrigger`: the operator's own marker sent it there (talk to
+    // the operator).
+    void announcement(const QByteArray& line, bool byUserTrigger);
     void stateChanged(const MonitorSession::Status& status);
     // The device went away; the state is Off already. `reason` is the
     // device's word for it (a node that could not be reached says host and

@@ -73,9 +73,11 @@ void TTarvik16main::SessionDXLine(const MonitorSession::DXLine& line)
     kxDXWindow->SetDXLine(line.text);
 }
 
-void TTarvik16main::SessionAnnouncement(const QByteArray& line)
+void TTarvik16main::SessionAnnouncement(const QByteArray& line, bool byUserTrigger)
 {
     kxMemoAnnouncements->SetDXLine(line);
+    if (byUserTrigger)
+        TalkLine(line);
 }
 
 QString TTarvik16main::StatusText(const MonitorSession::Status& status)

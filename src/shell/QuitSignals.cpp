@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr std::array<int, 2> caughtSignals = {SIGTERM, SIGHUP};
+constexpr std::array<int, 3> caughtSignals = {SIGTERM, SIGHUP, SIGINT};
 
 // The pipe the handler writes into: [0] read end, [1] write end.
 int signalPipe[2] = {-1, -1};
@@ -50,7 +50,7 @@ QuitSignals::QuitSignals(QWidget& mainWindow, QObject* parent)
 
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
         if (m_window && m_window->isVisible())
-            m_window->close();
+            closeWindow();
     });
 }
 
@@ -93,5 +93,13 @@ void QuitSignals::closeMainWindow()
     }
     m_inTheWay = nullptr;
     if (m_window && m_window->isVisible())
+        closeWindow();
+}
+
+void QuitSignals::closeWindow()
+{
+    if (auto* signalled = dynamic_cast<SignalledClose*>(m_window.data()))
+        signalled->closeForSignal();
+    else
         m_window->close();
 }

@@ -1,11 +1,16 @@
 #pragma once
 // SIGTERM and SIGHUP, what a desktop sends its programs when the operator
-// logs out (and a terminal when it closes), close the main window as File,
-// Exit does: the port is closed and the settings are written, and when the
-// settings cannot be written the error box says so and the program stays
-// open, as it does after Exit. A dialog or message box that is open is closed
-// first, as its Cancel would. So does the application's quit, when the event
-// loop ends with the main window still open.
+// logs out (and a terminal when it closes), and SIGINT (Ctrl+C in the
+// terminal that started the program) close the main window as File, Exit
+// does: the port is closed and the settings are written. A dialog or message
+// box that is open is closed first, as its Cancel would. So does the
+// application's quit, when the event loop ends with the main window still
+// open.
+//
+// Nobody may be there to answer a box: a window that implements
+// SignalledClose is closed through closeForSignal(), and the main window then
+// ends after one failed save instead of asking (the reason goes to the
+// standard error).
 //
 // The signal handler only writes a byte into a pipe; the window is closed from
 // the event loop, which watches the pipe.
@@ -15,6 +20,17 @@
 
 class QSocketNotifier;
 class QWidget;
+
+// A window whose close asks the operator where it cannot go on.
+class SignalledClose
+{
+public:
+    // Closes the window, and never waits for an answer.
+    virtual void closeForSignal() = 0;
+
+protected:
+    ~SignalledClose() = default;
+};
 
 class QuitSignals : public QObject
 {
@@ -29,6 +45,7 @@ public:
 private:
     void signalArrived();
     void closeMainWindow();
+    void closeWindow();
 
     QPointer<QWidget> m_window;
     QSocketNotifier* m_notifier = nullptr;

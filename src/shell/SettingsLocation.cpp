@@ -6,7 +6,8 @@
 
 namespace {
 QString chosenPath;
-}
+IniFileCalls* hookedCalls = nullptr;
+} // namespace
 
 void SettingsLocation::useFile(const QString& path)
 {
@@ -22,4 +23,14 @@ QString SettingsLocation::shownName()
 {
     return chosenPath.isEmpty() ? QString::fromLatin1(TIniFile::SettingsFileName)
                                 : QFileInfo(chosenPath).fileName();
+}
+
+IniFileCalls* SettingsLocation::calls()
+{
+    return hookedCalls;
+}
+
+void SettingsLocation::SetTestHook(IniFileCalls* calls)
+{
+    hookedCalls = calls;
 }

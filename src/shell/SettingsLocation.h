@@ -5,6 +5,8 @@
 
 #include <QString>
 
+class IniFileCalls;
+
 namespace SettingsLocation {
 
 // Uses this file from now on; an empty path goes back to the usual file. A
@@ -14,5 +16,9 @@ void useFile(const QString& path);
 // The file to read and write, and the name a failed write reports.
 QString path();
 QString shownName();
+
+// The system calls a save makes: the system's own (null), or a test's.
+IniFileCalls* calls();
+void SetTestHook(IniFileCalls* calls);
 
 } // namespace SettingsLocation

@@ -10,6 +10,7 @@
 #include "NumberText.h"
 #include "Feature.h"
 #include "SettingsLocation.h"
+#include "TalkTrigger.h"
 #include "Trvmain.h"
 #include "WindowPlacement.h"
 
@@ -22,7 +23,8 @@ const QString userTriggerKey = QStringLiteral("User Trigger String");
 
 TIniFile settingsFile()
 {
-    return TIniFile(SettingsLocation::path(), SettingsLocation::shownName());
+    return TIniFile(SettingsLocation::path(), SettingsLocation::shownName(),
+                    SettingsLocation::calls());
 }
 
 // The section "Ports" says which device each COM number is; the program
@@ -82,11 +84,17 @@ void TTarvik16main::LoadSettings()
     for (Feature* feature : std::as_const(m_features))
         feature->load(ini);
     Nodes.load(ini);
+    Talk->Load(ini);
 }
 
+// Every entry is set in memory, then the file is replaced once.
 void TTarvik16main::SaveSettings()
 {
-    TIniFile ini = settingsFile();
+    settingsFile().Update([this](TIniFile& ini) { saveEntries(ini); });
+}
+
+void TTarvik16main::saveEntries(TIniFile& ini)
+{
     auto writeInt = [&ini](const QString& section, const char* key, std::int32_t value) {
         ini.WriteInteger(section, QString::fromLatin1(key), value);
     };
@@ -107,4 +115,5 @@ void TTarvik16main::SaveSettings()
     for (const Feature* feature : std::as_const(m_features))
         feature->save(ini);
     Nodes.save(ini);
+    Talk->Save(ini);
 }

@@ -7,6 +7,7 @@
 #include "FocusReport.h"
 #include "FontDialog.h"
 #include "GrowingLayout.h"
+#include "IniFile.h"
 #include "Kxmemo16.h"
 #include "ListWindowsFont.h"
 #include "MessageBox.h"
@@ -18,13 +19,18 @@
 #include "NodeSocketDevice.h"
 #include "SerialDevice.h"
 #include "Terminal.h"
+#include "TalkTrigger.h"
 #include "Trvabout.h"
+#include "ComPortNames.h"
+#include "NodeProfiles.h"
 
 #include <QCloseEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+
+#include <cstdio>
 
 namespace {
 
@@ -103,6 +109,7 @@ void TTarvik16main::buildForm()
     ListFont1 = Settings1->addAction(QStringLiteral("&List Windows Font"));
     GrowingLayout1 = Settings1->addAction(QStringLiteral("&Growing Layout"));
     GrowingLayout1->setCheckable(true);
+    TalkTrigger1 = Settings1->addAction(QStringLiteral("Talk &Trigger..."));
     Monitor1 = MainMenu1->addAction(QStringLiteral("&Monitor"));
     Help1 = MainMenu1->addMenu(QStringLiteral("&Help"));
     About1 = Help1->addAction(QStringLiteral("&About"));
@@ -186,6 +193,7 @@ void TTarvik16main::buildForm()
 
     FontDialog1 = new TFontDialog(this);
     buildLayoutChoices();
+    Talk = std::make_unique<TalkTrigger>();
 
     Spots = new SpotFeatures(this, kxDXWindow);
 
@@ -235,6 +243,7 @@ void TTarvik16main::bindHandlers()
     bind(Font1, &TTarvik16main::Font1Click);
     bind(ListFont1, &TTarvik16main::ListFont1Click);
     bind(GrowingLayout1, &TTarvik16main::GrowingLayout1Click);
+    bind(TalkTrigger1, &TTarvik16main::TalkTrigger1Click);
     bind(Monitor1, &TTarvik16main::Monitor1Click);
     bind(About1, &TTarvik16main::About1Click);
     // Queued: a problem found while a line is routed is shown once the
@@ -325,9 +334,39 @@ void TTarvik16main::About1Click()
     AboutBox->activateWindow();
 }
 
+// The trigger and its alert, set in the program; the dialog offers "CALL de"
+// from the callsign the port's node logs in with (or any node's).
+void TTarvik16main::TalkTrigger1Click()
+{
+    QByteArray callsign = Nodes.login(ApdComPort1->ComNumber()).callsign;
+    for (std::uint16_t n = 1; callsign.trimmed().isEmpty() && n <= ComPortNames::HighestPort; ++n)
+        callsign = Nodes.login(n).callsign;
+    TalkTriggerDialog dialog(TalkTrigger::triggerFor(callsign), this);
+    dialog.setSettings({UserTriggerString.bytes(), Talk->alertOn()});
+    if (!dialog.Execute())
+        return;
+    const TalkTriggerSettings chosen = dialog.settings();
+    if (chosen.trigger != UserTriggerString.bytes())
+        UserTriggerString = ShortString(chosen.trigger);
+    Talk->setAlert(chosen.alert);
+}
+
+void TTarvik16main::TalkLine(const QByteArray& line)
+{
+    if (Talk->alertOn() && Spots)
+        Spots->alertTalk(line);
+}
+
 void TTarvik16main::Exit1Click()
 {
     close();
+}
+
+void TTarvik16main::closeForSignal()
+{
+    m_closingForSignal = true;
+    close();
+    m_closingForSignal = false;
 }
 
 void TTarvik16main::closeEvent(QCloseEvent* event)
@@ -335,6 +374,27 @@ void TTarvik16main::closeEvent(QCloseEvent* event)
     try {
         FormClose();
         event->accept();
+    } catch (const EIniFileError& error) {
+        // The settings cannot be written: say why, and let the operator quit
+        // without them, for the file may stay unwritable for good.
+        QString text = QString::fromUtf8(error.what()) + QLatin1Char('.');
+        if (!error.reason().isEmpty())
+            text += QLatin1Char('\n') + error.reason() + QLatin1Char('.');
+        if (m_closingForSignal) {
+            std::fprintf(stderr, "tarvik16: %s\ntarvik16: quitting without saving the settings\n",
+                         qPrintable(text));
+            event->accept();
+            return;
+        }
+        const int quitWithoutSaving = 1;
+        const int choice = MessageBox::choose(
+            this, QMessageBox::Critical, QStringLiteral("Tarvik 16"), text,
+            {QStringLiteral("&Stay Open"), QStringLiteral("&Quit Without Saving")}, 0);
+        // Staying open, closing again runs the whole sequence again.
+        if (choice == quitWithoutSaving)
+            event->accept();
+        else
+            event->ignore();
     } catch (const std::exception& error) {
         // The window stays open; closing again runs the whole sequence again.
         event->ignore();

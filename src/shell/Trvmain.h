@@ -9,6 +9,7 @@
 
 #include "MonitorSession.h"
 #include "NodeProfiles.h"
+#include "QuitSignals.h"
 #include "ShortString.h"
 #include "StatusField.h"
 
@@ -25,6 +26,7 @@ class QMenu;
 class TApdComPort;
 class TApdTerminal;
 class TAboutBox;
+class TIniFile;
 class TComPortOptions;
 class TkxMemo;
 class TFontDialog;
@@ -34,8 +36,9 @@ class SpotFeatures;
 class PaneCycle;
 class SpeechControl;
 class Feature;
+class TalkTrigger;
 
-class TTarvik16main : public QMainWindow
+class TTarvik16main : public QMainWindow, public SignalledClose
 {
     Q_OBJECT
 public:
@@ -91,8 +94,12 @@ public:
     ShortString& DXWorkingString;
     ShortString& AnnouncementWorkingString;
 
-    // The user trigger text, loaded from the settings file at start.
+    // The user trigger text, loaded from the settings file at start, and
+    // set by Settings, Talk Trigger...
     ShortString& UserTriggerString;
+    QAction* TalkTrigger1 = nullptr;
+    // Whether a line with the trigger raises an alert.
+    std::unique_ptr<TalkTrigger> Talk;
 
     // The About box and the options dialog, created hidden at start by main().
     TAboutBox* AboutBox = nullptr;
@@ -105,8 +112,11 @@ public:
     void FormCreate();
     void FormActivate();
     // The close sequence: closes the port and writes the settings; throws
-    // when the settings cannot be written, and the window then stays open.
+    // when the settings cannot be written. The window then asks whether to
+    // quit without saving ("Unable to write to Tarvik16.ini." and the reason
+    // below it) and stays open unless told so; closed for a signal, it quits.
     void FormClose();
+    void closeForSignal() override;
     void UpdatePortLabels();
     void About1Click();
     void Exit1Click();
@@ -115,6 +125,9 @@ public:
     void ClearTerminal1Click();
     void Font1Click();
     void GrowingLayout1Click();
+    void TalkTrigger1Click();
+    // A line the trigger sent to the announcement window.
+    void TalkLine(const QByteArray& line);
     void ListFont1Click();
     // Network nodes: the Settings menu's command.
     void NetworkNode1Click();
@@ -138,7 +151,7 @@ public:
     // What the session hands on: a DX line, an announcement, its state (in
     // the status bar) and the loss of its device (a box).
     void SessionDXLine(const MonitorSession::DXLine& line);
-    void SessionAnnouncement(const QByteArray& line);
+    void SessionAnnouncement(const QByteArray& line, bool byUserTrigger);
     void SessionStateChanged(const MonitorSession::Status& status);
     void SessionDeviceLost(const QString& reason);
     // The status bar's words for a state of the session.
@@ -161,8 +174,10 @@ private:
     void buildForm();
     void bindHandlers();
     void buildLayoutChoices();
+    void saveEntries(TIniFile& ini);
     bool m_communicationsRunning = false;
     QList<Feature*> m_features;
     // The spot of the DX line being given to the DX window now.
     const Spot* m_spotShown = nullptr;
+    bool m_closingForSignal = false;
 };

@@ -78,6 +78,9 @@ public:
     QString countryOf(const Spot& spot) const;
     bool isWanted(const QByteArray& line) const;
     void tuneTo(const QByteArray& line) { Tuning.tuneTo(line); }
+    // Raises the alert of a talk line (the operator's trigger found in it) as
+    // for a wanted station: notification, sound, speech, as those are set.
+    void alertTalk(const QByteArray& line) { Gate.alertTalk(line); }
 
     // Changing settings as the dialogs do when OK is pressed.
     SpotFilter filter() const { return Gate.filter(); }

@@ -65,6 +65,17 @@ void SpotGate::alert(const Spot& spot, const std::optional<Country>& country)
         tr("%1 kHz %2, spotted by %3: %4")
             .arg(QString::fromLatin1(spot.frequency), BandPlan::name(spot.mode),
                  QString::fromLatin1(spot.spotter), QString::fromLatin1(spot.comment));
+    notify(summary, body, tr("Wanted: %1").arg(summary));
+}
+
+void SpotGate::alertTalk(const QByteArray& line)
+{
+    const QString text = QString::fromLatin1(line);
+    notify(tr("Talk"), text, tr("Talk: %1").arg(text));
+}
+
+void SpotGate::notify(const QString& summary, const QString& body, const QString& spoken)
+{
     if (m_notify) {
         if (!m_notifier)
             m_notifier = new DesktopNotifier(this);
@@ -73,7 +84,7 @@ void SpotGate::alert(const Spot& spot, const std::optional<Country>& country)
     if (m_soundOn && m_playSound)
         m_playSound();
     if (m_speak)
-        m_speak(tr("Wanted: %1").arg(summary));
+        m_speak(spoken);
 }
 
 void SpotGate::setFilter(const SpotFilter& filter)

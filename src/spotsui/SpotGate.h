@@ -51,6 +51,10 @@ public:
     void setSound(std::function<void()> sound) { m_playSound = std::move(sound); }
     void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
 
+    // Raises the alert of a talk line (the operator's trigger found in it) as
+    // for a wanted station: notification, sound, speech, as those are set.
+    void alertTalk(const QByteArray& line);
+
     void FilterClick();
     void AlertsClick();
 
@@ -60,6 +64,7 @@ signals:
 
 private:
     void alert(const Spot& spot, const std::optional<Country>& country);
+    void notify(const QString& summary, const QString& body, const QString& spoken);
 
     bool& m_changed;
     const SpotCountries& m_countries;

@@ -29,7 +29,10 @@ protected:
         QObject::connect(session.get(), &MonitorSession::dxLine, &watch,
                          [this](const MonitorSession::DXLine& line) { dx.push_back(line); });
         QObject::connect(session.get(), &MonitorSession::announcement, &watch,
-                         [this](const QByteArray& line) { announcements.push_back(line); });
+                         [this](const QByteArray& line, bool byUserTrigger) {
+                             announcements.push_back(line);
+                             byTrigger.push_back(byUserTrigger);
+                         });
         QObject::connect(session.get(), &MonitorSession::stateChanged, &watch,
                          [this](const Status& status) { states.push_back(status); });
         QObject::connect(session.get(), &MonitorSession::deviceLost, &watch,
@@ -50,6 +53,7 @@ protected:
     QObject watch;
     std::vector<MonitorSession::DXLine> dx;
     std::vector<QByteArray> announcements;
+    std::vector<bool> byTrigger;
     std::vector<Status> states;
     std::vector<QString> losses;
 };
@@ -65,6 +69,7 @@ TEST_F(SessionTest, routesEachLineAndReadsADXLineOnceIntoItsSpot)
         const char* dx;           // the DX line handed on, or null
         const char* call;         // its spot's call, or null: no spot
         const char* announcement; // the announcement handed on, or null
+        bool byTrigger = false;   // found by the user trigger
     } cases[] = {
         {"DX de Q1ABC:     14025.0  Q2XYZ        CQ contest      1234Z\r\n",
          "DX de Q1ABC:     14025.0  Q2XYZ        CQ contest      1234Z", "Q2XYZ", nullptr},
@@ -72,12 +77,13 @@ TEST_F(SessionTest, routesEachLineAndReadsADXLineOnceIntoItsSpot)
         {"To ALL de Q3DEF: contest this weekend\r\n", nullptr, nullptr,
          "ALL de Q3DEF: contest this weekend"},
         {"Q4GHI says: hello there\r\n", nullptr, nullptr, "Q4GHI says: hello there"},
-        {"note Q9XQZ de Q5JKL: for you\r\n", nullptr, nullptr, "Q9XQZ de Q5JKL: for you"},
+        {"note Q9XQZ de Q5JKL: for you\r\n", nullptr, nullptr, "Q9XQZ de Q5JKL: for you", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.received);
         dx.clear();
         announcements.clear();
+        byTrigger.clear();
         receive(c.received);
         if (c.dx) {
             ASSERT_EQ(dx.size(), 1u);
@@ -93,6 +99,7 @@ TEST_F(SessionTest, routesEachLineAndReadsADXLineOnceIntoItsSpot)
         if (c.announcement) {
             ASSERT_EQ(announcements.size(), 1u);
             EXPECT_EQ(announcements[0], QByteArray(c.announcement));
+            EXPECT_EQ(byTrigger[0], c.byTrigger);
         } else {
             EXPECT_TRUE(announcements.empty());
         }

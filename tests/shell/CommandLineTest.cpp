@@ -213,7 +213,8 @@ TEST_F(ConfigFileTest, failedWriteNamesTheChosenFile)
     TTarvik16main& w = start();
     w.close();
     ASSERT_EQ(boxes.boxes.size(), 1u);
-    EXPECT_EQ(boxes.boxes.front().text, "Unable to write to station.ini.");
+    EXPECT_EQ(boxes.boxes.front().text.section(QLatin1Char('\n'), 0, 0),
+              "Unable to write to station.ini.");
 }
 
 } // namespace

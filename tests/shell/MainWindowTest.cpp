@@ -80,7 +80,7 @@ TEST_F(MainWindowTest, menuTreeHasItsAcceleratorsAndNoShortcuts)
     }
     EXPECT_EQ(tree, (QStringList{"&File", "  &Clear Terminal", "  E&xit", "&Settings",
                                  "  &Communications", "  &Network Node...", "  &Font", "  &List Windows Font",
-                                 "  &Growing Layout", "  ", "  &Speak", "  Speak &Announcements and Talk",
+                                 "  &Growing Layout", "  Talk &Trigger...", "  ", "  &Speak", "  Speak &Announcements and Talk",
                                  "  &Quiet in Scrollback Mode", "&Monitor", "S&pots", "  Go to the &DX Window", "  ",
                                  "  Band and Mode &Filter...", "  &Alerts...", "  &Radio and Country...",
                                  "  Spot &Log", "&Help", "  &About"}));

@@ -1,4 +1,4 @@
-// SIGTERM and SIGHUP (a desktop logging out), and the application's quit,
+// SIGTERM and SIGHUP (a desktop logging out), SIGINT (Ctrl+C), and the application's quit,
 // end the program as a normal close does: the port closed, its lock gone,
 // the settings written.
 #include "MainWindowFixture.h"
@@ -11,6 +11,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSerialPort>
 #include <QSet>
@@ -85,14 +86,9 @@ TEST_P(QuitSignalsTest, signalClosesTheWindowAsExitDoes)
     EXPECT_TRUE(saved.contains("[User Options]\nUser Trigger String=Q9XQZ de\n"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, QuitSignalsTest, ::testing::Values(SIGTERM, SIGHUP),
-                         [](const auto& info) {
-                             return std::string(info.param == SIGTERM ? "SIGTERM" : "SIGHUP");
-                         });
-
-using QuitSignalsClose = QuitSignalsTest;
-
-TEST_F(QuitSignalsClose, unwritableSettingsKeepTheProgramOpenAsAfterExit)
+// Nobody may be there to answer a box: after one failed save the window
+// closes all the same, its port free, the unwritable path left as it was.
+TEST_P(QuitSignalsTest, unwritableSettingsEndTheProgramAfterOneFailedSave)
 {
     ASSERT_TRUE(pty.isValid());
     TTarvik16main& w = startMonitoring();
@@ -100,18 +96,21 @@ TEST_F(QuitSignalsClose, unwritableSettingsKeepTheProgramOpenAsAfterExit)
     ASSERT_TRUE(QFile::remove(settingsPath()));
     ASSERT_TRUE(QDir(configDir.path()).mkdir(QStringLiteral("Tarvik16.ini")));
 
-    ::raise(SIGTERM);
-    QTRY_COMPARE_WITH_TIMEOUT(boxes.boxes.size(), std::size_t(1), 10000);
-    EXPECT_EQ(boxes.boxes[0].text, "Unable to write to Tarvik16.ini.");
-    EXPECT_TRUE(w.isVisible());
-    expectPortFree(w);
-
-    // The next signal closes it, once the file can be written.
-    ASSERT_TRUE(QDir(configDir.path()).rmdir(QStringLiteral("Tarvik16.ini")));
-    ::raise(SIGTERM);
+    ::raise(GetParam());
     QTRY_VERIFY_WITH_TIMEOUT(!w.isVisible(), 10000);
-    EXPECT_TRUE(settingsOnDisk().startsWith("[Communications]"));
+    EXPECT_TRUE(boxes.boxes.empty());
+    expectPortFree(w);
+    EXPECT_TRUE(QFileInfo(settingsPath()).isDir());
 }
+
+INSTANTIATE_TEST_SUITE_P(Signals, QuitSignalsTest, ::testing::Values(SIGTERM, SIGHUP, SIGINT),
+                         [](const auto& info) {
+                             return std::string(info.param == SIGTERM  ? "SIGTERM"
+                                                : info.param == SIGHUP ? "SIGHUP"
+                                                                       : "SIGINT");
+                         });
+
+using QuitSignalsClose = QuitSignalsTest;
 
 TEST_F(QuitSignalsClose, openDialogIsClosedFirstAndTheWindowAfterIt)
 {
@@ -173,29 +172,32 @@ bool catches(qint64 pid, int signal)
     return false;
 }
 
-TEST_F(QuitSignalsClose, theProgramEndsNormallyOnSigtermAndSavesItsSettings)
+TEST_F(QuitSignalsClose, theProgramEndsNormallyOnSigtermOrSigintAndSavesItsSettings)
 {
-    // (A size the window can take: it is never made smaller than shows
-    // every control whole.)
-    writeSettings("[Screen]\nHeight=560\nWidth=720\n; the operator's note\n");
-    QProcess program;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), configDir.path());
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    program.setProcessEnvironment(environment);
-    program.start(QStringLiteral(T16_PROGRAM), {});
-    ASSERT_TRUE(program.waitForStarted(20000));
-    QTRY_VERIFY_WITH_TIMEOUT(catches(program.processId(), SIGTERM), 20000);
+    for (const int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal == SIGTERM ? "SIGTERM" : "SIGINT");
+        // (A size the window can take: it is never made smaller than shows
+        // every control whole.)
+        writeSettings("[Screen]\nHeight=560\nWidth=720\n; the operator's note\n");
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), configDir.path());
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        program.setProcessEnvironment(environment);
+        program.start(QStringLiteral(T16_PROGRAM), {});
+        ASSERT_TRUE(program.waitForStarted(20000));
+        QTRY_VERIFY_WITH_TIMEOUT(catches(program.processId(), signal), 20000);
 
-    program.terminate();
-    ASSERT_TRUE(program.waitForFinished(20000));
-    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(program.exitCode(), 0);
-    const QByteArray saved = settingsOnDisk();
-    EXPECT_TRUE(saved.startsWith("[Screen]\nHeight=560\nWidth=720\n")) << saved.toStdString();
-    EXPECT_TRUE(saved.contains("; the operator's note\n"));
-    EXPECT_TRUE(saved.contains("[Communications]\nBaud=9600\nPort=1\n"));
-    EXPECT_TRUE(saved.contains("User Trigger String=Q9XQZ de"));
+        ::kill(pid_t(program.processId()), signal);
+        ASSERT_TRUE(program.waitForFinished(20000));
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), 0);
+        const QByteArray saved = settingsOnDisk();
+        EXPECT_TRUE(saved.startsWith("[Screen]\nHeight=560\nWidth=720\n")) << saved.toStdString();
+        EXPECT_TRUE(saved.contains("; the operator's note\n"));
+        EXPECT_TRUE(saved.contains("[Communications]\nBaud=9600\nPort=1\n"));
+        EXPECT_TRUE(saved.contains("User Trigger String=Q9XQZ de"));
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "MainWindowFixture.h"
 
 #include "ComPort.h"
+#include "MessageBox.h"
 #include "SmallFileSystem.h"
 #include "TestFiles.h"
 
@@ -12,6 +13,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTest>
+
+#include <functional>
 
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -53,7 +56,9 @@ TEST_F(SettingsSafety, fullDiskAtExitKeepsTheOldFileAndShowsTheErrorBox)
     EXPECT_TRUE(w.isVisible());
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].caption, "Tarvik 16");
-    EXPECT_EQ(boxes.boxes[0].text, "Unable to write to Tarvik16.ini.");
+    EXPECT_EQ(boxes.boxes[0].text,
+              "Unable to write to Tarvik16.ini.\nThe settings cannot be written in " + disk.path() +
+                  ": No space left on device.");
     EXPECT_EQ(fileBytes(file), operatorsFile());
     EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
               (QStringList{"Tarvik16.ini", "filler"}));
@@ -96,13 +101,82 @@ TEST_F(SettingsSafety, settingsPathThatIsAFifoOrADeviceIsNeverReplaced)
         w.Exit1->trigger();
         EXPECT_TRUE(w.isVisible());
         ASSERT_EQ(boxes.boxes.size(), 1u);
-        EXPECT_EQ(boxes.boxes[0].text, "Unable to write to Tarvik16.ini.");
+        const QStringList lines = boxes.boxes[0].text.split(QLatin1Char('\n'));
+        ASSERT_EQ(lines.size(), 2);
+        EXPECT_EQ(lines[0], "Unable to write to Tarvik16.ini.");
+        EXPECT_EQ(lines[1], (c.linked ? special : settingsPath()) +
+                                (c.type == S_IFIFO ? " is a named pipe (FIFO), not a settings file."
+                                                   : " is a device, not a settings file."));
         struct stat st
         {
         };
         ASSERT_EQ(::stat(QFile::encodeName(settingsPath()).constData(), &st), 0);
         EXPECT_EQ(st.st_mode & S_IFMT, c.type);
         EXPECT_EQ(QFileInfo(settingsPath()).isSymLink(), c.linked);
+        window.reset();
+    }
+}
+
+// A settings file that cannot be written for good: Exit and the close button
+// say why, and the operator can quit without saving.
+TEST_F(SettingsSafety, unwritableForGoodTheProgramQuitsWithoutSavingWhenTold)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<bool(const QString&)> make;
+        QString reason;
+    };
+    const QString path = settingsPath();
+    const Case cases[] = {
+        {"fifo",
+         [](const QString& p) { return ::mkfifo(QFile::encodeName(p).constData(), 0644) == 0; },
+         path + " is a named pipe (FIFO), not a settings file."},
+        {"device node",
+         [](const QString& p) {
+             return ::mknod(QFile::encodeName(p).constData(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+         },
+         path + " is a device, not a settings file."},
+        {"link loop",
+         [](const QString& p) {
+             const QString other = p + QStringLiteral(".other");
+             return QFile::link(p, other) && QFile::link(other, p);
+         },
+         path + " is a symbolic link that leads round in a loop."},
+        {"file over 16 MB",
+         [](const QString& p) {
+             QFile f(p);
+             return f.open(QIODevice::WriteOnly) && f.resize(17 * 1024 * 1024);
+         },
+         path + " is larger than 16 MB, too big for a settings file."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString& name :
+             QDir(configDir.path())
+                 .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot | QDir::Hidden))
+            QFile::remove(configDir.filePath(name));
+        if (!c.make(path)) {
+            ADD_FAILURE() << "this machine does not let the test make a " << c.name;
+            continue;
+        }
+        boxes.boxes.clear();
+        TTarvik16main& w = start();
+        w.show();
+        // Exit: the box, and staying open when the operator says so.
+        w.Exit1->trigger();
+        EXPECT_TRUE(w.isVisible());
+        // The close button: the box again, and the operator quits.
+        MessageBox::SetNextChoices({1});
+        w.close();
+        EXPECT_FALSE(w.isVisible());
+        ASSERT_EQ(boxes.boxes.size(), 2u);
+        for (const ShownBox& box : boxes.boxes) {
+            EXPECT_EQ(box.text, "Unable to write to Tarvik16.ini.\n" + c.reason);
+            EXPECT_EQ(box.caption, "Tarvik 16");
+            EXPECT_EQ(box.icon, QMessageBox::Critical);
+            EXPECT_EQ(box.choices, (QStringList{"&Stay Open", "&Quit Without Saving"}));
+        }
         window.reset();
     }
 }

@@ -2,8 +2,11 @@
 
 #include "ComPort.h"
 #include "ComPortNames.h"
+#include "IniFile.h"
 #include "Kxmemo16.h"
 #include "Pty.h"
+#include "SettingsLocation.h"
+#include "TestHook.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,6 +24,72 @@ QList<QByteArray> nonBlankLines(const QByteArray& text)
 }
 
 using SettingsFile = MainWindowTest;
+
+// Counts the renames and flushes of the saves, made as the system makes them.
+class CountingCalls : public IniFileCalls
+{
+public:
+    int renames = 0;
+    int fsyncs = 0;
+    int fsync(int fd) override
+    {
+        ++fsyncs;
+        return IniFileCalls::fsync(fd);
+    }
+    int rename(const char* from, const char* to) override
+    {
+        ++renames;
+        return IniFileCalls::rename(from, to);
+    }
+};
+
+TEST_F(SettingsFile, closingAWindowReplacesTheFileOnce)
+{
+    for (const bool fresh : {true, false}) {
+        SCOPED_TRACE(fresh ? "no file yet" : "the file the first close wrote");
+        CountingCalls calls;
+        TestHook hook{&SettingsLocation::SetTestHook, &calls};
+        TTarvik16main& w = start();
+        w.close();
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_EQ(calls.renames, 1);
+        EXPECT_EQ(calls.fsyncs, 1);
+        EXPECT_TRUE(settingsOnDisk().contains("User Trigger String=Q9XQZ de"));
+        window.reset();
+    }
+}
+
+// What the program read and did not change keeps its bytes: a start-up
+// command, a trigger and a [Ports] address longer than 255 characters, a
+// lone CR, a number spelt the operator's way.
+TEST_F(SettingsFile, entriesTheProgramDidNotChangeKeepTheirBytes)
+{
+    const QByteArray longTrigger = QByteArray(20000, 't');
+    const QByteArray longAddress = "telnet://" + QByteArray(300, 'h') + ".example.net:7300";
+    const QByteArray longCommand = "set/filter " + QByteArray(400, 'f');
+    const QByteArray before = "[Communications]\nBaud=09600\n"
+                              "[Ports]\nCOM3=" +
+                              longAddress +
+                              "\nCOM4=telnet://a\rb:23\n"
+                              "[Node COM3]\nCallsign=Q1OPR\nCommands=1\nCommand1=" +
+                              longCommand + "\n[User Options]\nUser Trigger String=" + longTrigger +
+                              "\n";
+    writeSettings(before);
+    TTarvik16main& w = start();
+    EXPECT_EQ(w.UserTriggerString.bytes(), longTrigger.left(255));
+    w.close();
+    // Every line of the file is still there, whole and in its order; the
+    // save only added the entries that were missing.
+    const QList<QByteArray> afterLines = settingsOnDisk().split('\n');
+    qsizetype at = 0;
+    for (const QByteArray& line : before.split('\n')) {
+        const qsizetype found = afterLines.indexOf(line, at);
+        EXPECT_GE(found, 0) << "lost or changed: " << line.left(60).toStdString();
+        if (found >= 0)
+            at = found + 1;
+    }
+    EXPECT_GT(settingsOnDisk().size(), before.size());
+}
 
 TEST_F(SettingsFile, noFileGivesDefaultsAndTheFirstCloseWritesAllElevenEntries)
 {
@@ -177,8 +246,11 @@ TEST_F(SettingsFile, anUnwritableFileShowsTheErrorBoxAndTheWindowStaysOpen)
     EXPECT_TRUE(w.isVisible());
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].caption, "Tarvik 16");
-    EXPECT_EQ(boxes.boxes[0].text, "Unable to write to Tarvik16.ini.");
+    EXPECT_EQ(boxes.boxes[0].text, "Unable to write to Tarvik16.ini.\n" + settingsPath() +
+                                       " is a folder, not a settings file.");
     EXPECT_EQ(boxes.boxes[0].icon, QMessageBox::Critical);
+    // The box offers to quit without saving; the box's escape keeps it open.
+    EXPECT_EQ(boxes.boxes[0].choices, (QStringList{"&Stay Open", "&Quit Without Saving"}));
     // The port was closed before the write failed; the status bar is as it was.
     EXPECT_FALSE(w.ApdComPort1->Open());
     EXPECT_EQ((QStringList{w.COMLabel->text(), w.StatusLabel->text()}), labels);

@@ -4,6 +4,7 @@
 
 #include <QMessageBox>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class QWidget;
@@ -13,6 +14,8 @@ struct ShownBox
     QMessageBox::Icon icon;
     QString caption;
     QString text;
+    // The buttons of a box that asks (choose), in order; empty for OK only.
+    QStringList choices = {};
 };
 
 namespace MessageBox {
@@ -20,11 +23,20 @@ namespace MessageBox {
 // A modal box with the given icon, caption and text and an OK button only.
 void show(QWidget* parent, QMessageBox::Icon icon, const QString& caption, const QString& text);
 
+// A modal box that asks: one button per choice (with its letter, "&Quit"),
+// the first the default; Escape and the close button give `escapeChoice`.
+// Returns the index of the choice made.
+int choose(QWidget* parent, QMessageBox::Icon icon, const QString& caption, const QString& text,
+           const QStringList& choices, int escapeChoice);
+
 // The stop-icon box of a serial port failure: caption "Serial Port Error".
 void serialPortError(QWidget* parent, const QString& text);
 
 // While a responder is installed, boxes are handed to it and not shown.
 using Responder = std::function<void(const ShownBox&)>;
 void SetTestHook(Responder responder);
+// The answers the next boxes that ask get while a responder is installed,
+// in turn; a box that asks with none left gets its escape choice.
+void SetNextChoices(QList<int> choices);
 
 } // namespace MessageBox

@@ -14,6 +14,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <optional>
 
 #include <fcntl.h>
@@ -267,54 +269,115 @@ QByteArray bytesForReading(const QString& path)
     return file.readAll();
 }
 
-std::optional<QByteArray> storedValue(const QString& path, const QString& section,
+std::optional<QByteArray> storedValue(const QByteArray& bytes, const QString& section,
                                       const QString& key)
 {
-    const ParsedFile file(bytesForReading(path));
+    const ParsedFile file(bytes);
     const ParsedFile::Place place = file.find(section.toLatin1(), key.toLatin1());
     if (place.key < 0)
         return std::nullopt;
     return unquoted(file.meaning(place.key).value).toByteArray();
 }
 
-// The value as it goes into the file, so that reading gives it back.
+// The value as it goes into the file, so that reading gives it back: cut at
+// the first LF (a value cannot hold one and stay a single entry; a CR just
+// before it goes too, as the reader takes CR LF for the line's end), in
+// double quotes where the reader would otherwise strip something from it
+// (blanks at either end, a pair of enclosing quotes, a CR at its end).
 QByteArray encodedValue(QByteArrayView value)
 {
-    const qsizetype lineBreak = [&] {
-        const qsizetype cr = value.indexOf('\r');
-        const qsizetype lf = value.indexOf('\n');
-        if (cr < 0)
-            return lf;
-        return lf < 0 ? cr : std::min(cr, lf);
-    }();
-    if (lineBreak >= 0)
-        value = value.first(lineBreak);
+    const qsizetype lf = value.indexOf('\n');
+    if (lf >= 0)
+        value = value.first(lf > 0 && value[lf - 1] == '\r' ? lf - 1 : lf);
     if (value.isEmpty())
         return {};
-    if (isBlank(value.front()) || isBlank(value.back()) || isEnclosedInQuotes(value))
+    if (isBlank(value.front()) || isBlank(value.back()) || value.back() == '\r' ||
+        isEnclosedInQuotes(value))
         return '"' + value.toByteArray() + '"';
     return value.toByteArray();
+}
+
+// What is stored needs no new bytes when the program writes back what it
+// read from it: the whole text, or the first 255 characters of a longer one
+// (what ReadString gives).
+bool writesBackWhatWasRead(QByteArrayView stored, QByteArrayView value)
+{
+    return value == stored || (stored.size() > ShortString::MaxLength &&
+                               value == stored.first(ShortString::MaxLength));
+}
+
+// The contents with one entry set.
+QByteArray withEntry(const QByteArray& old, QByteArrayView sectionName, QByteArrayView keyName,
+                     const QByteArray& value)
+{
+    const ParsedFile file(old);
+    const QByteArray eol = file.lineEnd();
+    const QByteArray stored = encodedValue(value);
+    const QByteArray entry = keyName.toByteArray() + '=' + stored + eol;
+    const ParsedFile::Place place = file.find(sectionName, keyName);
+    const QList<Line>& lines = file.lines();
+
+    if (place.key >= 0) {
+        const LineMeaning m = file.meaning(place.key);
+        if (writesBackWhatWasRead(unquoted(m.value), value))
+            return old;
+        const Line& line = lines[place.key];
+        return old.first(line.begin + m.valueBegin) + stored + old.sliced(line.end);
+    }
+    QByteArray updated;
+    if (place.section >= 0) {
+        const Line& after = lines[place.lastEntry >= 0 ? place.lastEntry : place.section];
+        updated = old.first(after.next);
+        if (!after.ended)
+            updated += file.endFor(after, eol);
+        return updated + entry + old.sliced(after.next);
+    }
+    updated = old;
+    if (!lines.isEmpty()) {
+        if (!lines.last().ended)
+            updated += file.endFor(lines.last(), eol);
+        if (!trimmed(file.text(lines.last())).isEmpty())
+            updated += eol;
+    }
+    return updated + '[' + sectionName.toByteArray() + ']' + eol + entry;
 }
 
 // How the file is replaced
 // ------------------------
 // The new contents go into a temporary file in the folder of the file they
 // replace: the settings file, or the file that its symbolic link (or chain
-// of links) leads to. Its name is the replaced file's name, a dot and six
-// letters or digits, created afresh (never opened when it is there already);
-// it gets the old file's mode, or for a new file that of any new file. Every
-// byte is written, the file is flushed to the disk and closed, and only then
-// renamed over the old one; any step that fails removes the temporary file
-// and leaves the old one as it was. The folder is then flushed as well, so
-// the rename survives a power cut.
+// of links) leads to. Its name is the replaced file's name behind a dot,
+// then ".t16-new-", the process id, a dash and six letters or digits
+// (".Tarvik16.ini.t16-new-4711-Ab12Cd"): hidden, and no name a person would
+// give a copy. It is created afresh (never opened when it is there already)
+// and gets the old file's mode, or for a new file that of any new file.
+// Every byte is written, the file is flushed to the disk and closed, and only
+// then renamed over the old one; any step that fails removes the temporary
+// file and leaves the old one as it was. The folder is then flushed as well,
+// so the rename survives a power cut.
 //
 // Where the path (after its links) is something other than a regular file or
 // nothing at all, the write is refused: a FIFO or a device would be replaced
 // by a regular file, and what reads or drains it would lose it.
 //
 // Before its first write, a TIniFile removes what killed writes left in that
-// folder: regular files of the user's own with the temporary name of the
-// replaced file, older than LeftoverAgeSeconds.
+// folder: files with the temporary name of the replaced file whose process is
+// gone, regular, of the user's own, with no other link, older than
+// LeftoverAgeSeconds. Nothing else is ever removed.
+
+const QString temporaryMark = QStringLiteral(".t16-new-");
+
+// A refused write: the message names the file, the reason says why.
+[[noreturn]] void refuse(const QString& shownName, const QString& reason)
+{
+    throw EIniFileError(QStringLiteral("Unable to write to %1").arg(shownName).toStdString(),
+                        reason);
+}
+
+QString systemError(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
 
 // The file a write replaces: the end of the path's symbolic links.
 struct Target
@@ -324,7 +387,9 @@ struct Target
     mode_t mode = 0;
 };
 
-std::optional<Target> targetOf(const QString& path)
+// Throws the reason when the path leads to anything but a regular file or
+// nothing at all.
+Target targetOf(const QString& path, const QString& shownName)
 {
     // As many links in a row as the system follows itself.
     constexpr int MaxLinks = 40;
@@ -332,38 +397,80 @@ std::optional<Target> targetOf(const QString& path)
     for (int links = 0;; ++links) {
         struct stat st;
         if (::lstat(QFile::encodeName(target.path).constData(), &st) != 0) {
-            if (errno != ENOENT)
-                return std::nullopt;
+            const int error = errno;
+            if (error != ENOENT)
+                refuse(shownName, QStringLiteral("%1: %2").arg(target.path, systemError(error)));
             return target;
         }
         if (S_ISLNK(st.st_mode)) {
             if (links == MaxLinks)
-                return std::nullopt;
-            target.path = QFileInfo(target.path).symLinkTarget();
-            if (target.path.isEmpty())
-                return std::nullopt;
+                refuse(
+                    shownName,
+                    QStringLiteral("%1 is a symbolic link that leads round in a loop").arg(path));
+            const QString next = QFileInfo(target.path).symLinkTarget();
+            if (next.isEmpty())
+                refuse(shownName, QStringLiteral("%1 is a symbolic link that cannot be followed")
+                                      .arg(target.path));
+            target.path = next;
             continue;
         }
-        if (!S_ISREG(st.st_mode))
-            return std::nullopt;
+        const char* kind = S_ISREG(st.st_mode)                          ? nullptr
+                           : S_ISFIFO(st.st_mode)                       ? "a named pipe (FIFO)"
+                           : S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) ? "a device"
+                           : S_ISSOCK(st.st_mode)                       ? "a socket"
+                           : S_ISDIR(st.st_mode)                        ? "a folder"
+                                                                        : "no regular file";
+        if (kind)
+            refuse(shownName, QStringLiteral("%1 is %2, not a settings file")
+                                  .arg(target.path, QLatin1String(kind)));
         target.exists = true;
         target.mode = st.st_mode & 07777;
         return target;
     }
 }
 
-bool isTemporaryNameOf(const QString& candidate, const QString& fileName)
+// The present contents. A file that is there but cannot be read in full is
+// not replaced: its contents would be lost.
+QByteArray contentsOf(const Target& target, const QString& shownName)
 {
-    constexpr qsizetype Letters = 6;
-    if (candidate.size() != fileName.size() + 1 + Letters || !candidate.startsWith(fileName) ||
-        candidate[fileName.size()] != QLatin1Char('.'))
+    if (!target.exists)
+        return {};
+    QFile file(target.path);
+    if (!file.open(QIODevice::ReadOnly))
+        refuse(shownName,
+               QStringLiteral("%1 cannot be read: %2").arg(target.path, file.errorString()));
+    if (file.size() > MaxFileSize)
+        refuse(shownName, QStringLiteral("%1 is larger than 16 MB, too big for a settings file")
+                              .arg(target.path));
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        refuse(shownName,
+               QStringLiteral("%1 cannot be read: %2").arg(target.path, file.errorString()));
+    return bytes;
+}
+
+// Whether a file in the folder of `fileName` is what a killed write of this
+// program left: ".<fileName>.t16-new-<pid>-<six letters or digits>", with
+// the process id of no running process.
+bool isLeftoverName(const QString& candidate, const QString& fileName)
+{
+    const QString prefix = QLatin1Char('.') + fileName + temporaryMark;
+    if (!candidate.startsWith(prefix))
         return false;
-    for (qsizetype i = fileName.size() + 1; i < candidate.size(); ++i) {
-        const char16_t c = candidate[i].unicode();
-        if (!((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9')))
+    const QStringView rest = QStringView(candidate).sliced(prefix.size());
+    const qsizetype dash = rest.indexOf(QLatin1Char('-'));
+    constexpr qsizetype Letters = 6;
+    if (dash <= 0 || rest.size() != dash + 1 + Letters)
+        return false;
+    for (const QChar c : rest.sliced(dash + 1)) {
+        const char16_t u = c.unicode();
+        if (!((u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9')))
             return false;
     }
-    return true;
+    const std::optional<std::int32_t> pid = NumberText::toInt32(rest.first(dash).toLatin1());
+    if (!pid || *pid <= 0 || QByteArray::number(*pid) != rest.first(dash).toLatin1())
+        return false;
+    return *pid == ::getpid() || (::kill(pid_t(*pid), 0) != 0 && errno == ESRCH);
 }
 
 void removeLeftovers(const QString& target, int ageSeconds)
@@ -373,14 +480,14 @@ void removeLeftovers(const QString& target, int ageSeconds)
     const QDir folder = info.absoluteDir();
     const std::int64_t now = QDateTime::currentSecsSinceEpoch();
     const QStringList candidates =
-        folder.entryList({name + QStringLiteral(".??????")},
+        folder.entryList({QLatin1Char('.') + name + temporaryMark + QLatin1Char('*')},
                          QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QString& candidate : candidates) {
-        if (!isTemporaryNameOf(candidate, name))
+        if (!isLeftoverName(candidate, name))
             continue;
         const QByteArray path = QFile::encodeName(folder.filePath(candidate));
         struct stat st;
-        if (::lstat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode) ||
+        if (::lstat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1 ||
             st.st_uid != ::geteuid() || now - std::int64_t(st.st_mtime) < ageSeconds)
             continue;
         ::unlink(path.constData());
@@ -392,7 +499,10 @@ std::optional<std::pair<int, QByteArray>> createTemporary(const Target& target)
 {
     static constexpr char Letters[] =
         "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    const QByteArray base = QFile::encodeName(target.path) + '.';
+    const QFileInfo info(target.path);
+    const QByteArray base = QFile::encodeName(info.absoluteDir().filePath(
+                                QLatin1Char('.') + info.fileName() + temporaryMark)) +
+                            QByteArray::number(::getpid()) + '-';
     for (int attempt = 0; attempt < 100; ++attempt) {
         QByteArray name = base;
         for (int i = 0; i < 6; ++i)
@@ -416,6 +526,8 @@ bool writeAll(IniFileCalls& calls, int fd, const QByteArray& bytes)
         const ssize_t written = calls.write(fd, data, left);
         if (written < 0 && errno == EINTR)
             continue;
+        if (written == 0)
+            errno = ENOSPC;
         if (written <= 0)
             return false;
         data += written;
@@ -434,7 +546,15 @@ void syncFolder(const QString& path)
     ::close(fd);
 }
 
+void replaceFile(IniFileCalls& calls, const QString& shownName, bool& leftoversRemoved,
+                 const Target& target, const QByteArray& contents);
+
 } // namespace
+
+EIniFileError::EIniFileError(const std::string& message, QString reason)
+    : std::runtime_error(message), m_reason(std::move(reason))
+{
+}
 
 ssize_t IniFileCalls::write(int fd, const char* data, std::size_t size)
 {
@@ -474,10 +594,15 @@ QString TIniFile::settingsFilePath()
     return QDir(folder).filePath(QString::fromLatin1(SettingsFileName));
 }
 
+QByteArray TIniFile::bytes() const
+{
+    return m_held ? *m_held : bytesForReading(m_path);
+}
+
 std::int32_t TIniFile::ReadInteger(const QString& section, const QString& key,
                                    std::int32_t def) const
 {
-    const std::optional<QByteArray> text = storedValue(m_path, section, key);
+    const std::optional<QByteArray> text = storedValue(bytes(), section, key);
     if (!text)
         return def;
     return NumberText::iniToInt32(*text).value_or(def);
@@ -486,7 +611,7 @@ std::int32_t TIniFile::ReadInteger(const QString& section, const QString& key,
 QByteArray TIniFile::ReadString(const QString& section, const QString& key,
                                 const QByteArray& def) const
 {
-    const std::optional<QByteArray> text = storedValue(m_path, section, key);
+    const std::optional<QByteArray> text = storedValue(bytes(), section, key);
     if (!text)
         return def;
     return text->left(ShortString::MaxLength);
@@ -494,7 +619,7 @@ QByteArray TIniFile::ReadString(const QString& section, const QString& key,
 
 QList<QPair<QByteArray, QByteArray>> TIniFile::ReadSectionValues(const QString& section) const
 {
-    const ParsedFile file(bytesForReading(m_path));
+    const ParsedFile file(bytes());
     QList<QPair<QByteArray, QByteArray>> values;
     for (qsizetype i : file.entriesOf(section.toLatin1())) {
         const LineMeaning m = file.meaning(i);
@@ -507,81 +632,87 @@ QList<QPair<QByteArray, QByteArray>> TIniFile::ReadSectionValues(const QString& 
 
 void TIniFile::WriteInteger(const QString& section, const QString& key, std::int32_t value)
 {
-    WriteString(section, key, QByteArray::number(value));
+    // A number the file spells its own way ("09600", "+1") keeps its text.
+    const std::optional<QByteArray> text = storedValue(bytes(), section, key);
+    const bool same = text && NumberText::iniToInt32(*text) == value;
+    WriteString(section, key, same ? *text : QByteArray::number(value));
 }
 
 void TIniFile::WriteString(const QString& section, const QString& key, const QByteArray& value)
 {
-    const std::string failure =
-        QStringLiteral("Unable to write to %1").arg(m_shownName).toStdString();
-
-    // What the write replaces; a path that leads to anything but a regular
-    // file (or to nothing) is never written.
-    const std::optional<Target> target = targetOf(m_path);
-    if (!target)
-        throw EIniFileError(failure);
-
-    // The present contents. A file that is there but cannot be read in full is
-    // not replaced: its contents would be lost.
-    QByteArray old;
-    if (target->exists) {
-        QFile file(target->path);
-        if (!file.open(QIODevice::ReadOnly) || file.size() > MaxFileSize)
-            throw EIniFileError(failure);
-        old = file.readAll();
-        if (file.error() != QFileDevice::NoError)
-            throw EIniFileError(failure);
+    if (m_held) {
+        *m_held = withEntry(*m_held, section.toLatin1(), key.toLatin1(), value);
+        return;
     }
-
-    const ParsedFile file(old);
-    const QByteArray sectionName = section.toLatin1();
-    const QByteArray keyName = key.toLatin1();
-    const QByteArray eol = file.lineEnd();
-    const QByteArray stored = encodedValue(value);
-    const QByteArray entry = keyName + '=' + stored + eol;
-    const ParsedFile::Place place = file.find(sectionName, keyName);
-    const QList<Line>& lines = file.lines();
-
-    QByteArray updated;
-    if (place.key >= 0) {
-        const Line& line = lines[place.key];
-        const qsizetype valueAt = line.begin + file.meaning(place.key).valueBegin;
-        updated = old.first(valueAt) + stored + old.sliced(line.end);
-    } else if (place.section >= 0) {
-        const Line& after = lines[place.lastEntry >= 0 ? place.lastEntry : place.section];
-        updated = old.first(after.next);
-        if (!after.ended)
-            updated += file.endFor(after, eol);
-        updated += entry + old.sliced(after.next);
-    } else {
-        updated = old;
-        if (!lines.isEmpty()) {
-            if (!lines.last().ended)
-                updated += file.endFor(lines.last(), eol);
-            if (!trimmed(file.text(lines.last())).isEmpty())
-                updated += eol;
-        }
-        updated += '[' + sectionName + ']' + eol + entry;
-    }
-
-    // The folder of the settings file is made on the first write.
-    if (!QDir().mkpath(QFileInfo(target->path).absolutePath()))
-        throw EIniFileError(failure);
-    if (!m_leftoversRemoved) {
-        removeLeftovers(target->path, LeftoverAgeSeconds);
-        m_leftoversRemoved = true;
-    }
-    const std::optional<std::pair<int, QByteArray>> temporary = createTemporary(*target);
-    if (!temporary)
-        throw EIniFileError(failure);
-    const auto [fd, temporaryName] = *temporary;
-    const bool written = (!target->exists || ::fchmod(fd, target->mode) == 0) &&
-                         writeAll(*m_calls, fd, updated) && m_calls->fsync(fd) == 0;
-    if (::close(fd) != 0 || !written ||
-        m_calls->rename(temporaryName.constData(), QFile::encodeName(target->path).constData()) !=
-            0) {
-        ::unlink(temporaryName.constData());
-        throw EIniFileError(failure);
-    }
-    syncFolder(target->path);
+    const Target target = targetOf(m_path, m_shownName);
+    replaceFile(
+        *m_calls, m_shownName, m_leftoversRemoved, target,
+        withEntry(contentsOf(target, m_shownName), section.toLatin1(), key.toLatin1(), value));
 }
+
+void TIniFile::Update(const std::function<void(TIniFile&)>& writes)
+{
+    if (m_held) {
+        writes(*this);
+        return;
+    }
+    const Target target = targetOf(m_path, m_shownName);
+    m_held = contentsOf(target, m_shownName);
+    struct Release
+    {
+        std::optional<QByteArray>& held;
+        ~Release() { held.reset(); }
+    } release{m_held};
+    writes(*this);
+    // The target again: the writes may have taken a while, and whatever the
+    // path is now is what gets replaced, with the same checks.
+    const Target now = targetOf(m_path, m_shownName);
+    replaceFile(*m_calls, m_shownName, m_leftoversRemoved, now, *m_held);
+}
+
+namespace {
+
+void replaceFile(IniFileCalls& calls, const QString& shownName, bool& leftoversRemoved,
+                 const Target& target, const QByteArray& contents)
+{
+    // The folder of the settings file is made on the first write.
+    const QString folder = QFileInfo(target.path).absolutePath();
+    if (!QDir().mkpath(folder))
+        refuse(shownName, QStringLiteral("The folder %1 cannot be made").arg(folder));
+    if (!leftoversRemoved) {
+        removeLeftovers(target.path, TIniFile::LeftoverAgeSeconds);
+        leftoversRemoved = true;
+    }
+    const std::optional<std::pair<int, QByteArray>> temporary = createTemporary(target);
+    if (!temporary)
+        refuse(shownName,
+               QStringLiteral("No new file can be made in %1: %2").arg(folder, systemError(errno)));
+    const int fd = temporary->first;
+    const QByteArray temporaryName = temporary->second;
+    auto fail = [&](const QString& what, int error) {
+        ::close(fd);
+        ::unlink(temporaryName.constData());
+        refuse(shownName, QStringLiteral("%1 %2: %3").arg(what, folder, systemError(error)));
+    };
+    if (target.exists && ::fchmod(fd, target.mode) != 0)
+        fail(QStringLiteral("The new file's mode cannot be set in"), errno);
+    if (!writeAll(calls, fd, contents))
+        fail(QStringLiteral("The settings cannot be written in"), errno);
+    if (calls.fsync(fd) != 0)
+        fail(QStringLiteral("The settings cannot be flushed to the disk in"), errno);
+    if (::close(fd) != 0) {
+        const int error = errno;
+        ::unlink(temporaryName.constData());
+        refuse(shownName, QStringLiteral("The settings cannot be written in %1: %2")
+                              .arg(folder, systemError(error)));
+    }
+    if (calls.rename(temporaryName.constData(), QFile::encodeName(target.path).constData()) != 0) {
+        const int error = errno;
+        ::unlink(temporaryName.constData());
+        refuse(shownName,
+               QStringLiteral("%1 cannot be replaced: %2").arg(target.path, systemError(error)));
+    }
+    syncFolder(target.path);
+}
+
+} // namespace

@@ -25,6 +25,7 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -77,6 +78,8 @@ public:
     int writeErrno = 0;
     int fsyncErrno = 0;
     int renameErrno = 0;
+    int renames = 0;
+    int fsyncs = 0;
 
     ssize_t write(int fd, const char* data, std::size_t size) override
     {
@@ -94,6 +97,7 @@ public:
     }
     int fsync(int fd) override
     {
+        ++fsyncs;
         if (fsyncErrno) {
             errno = fsyncErrno;
             return -1;
@@ -102,6 +106,7 @@ public:
     }
     int rename(const char* from, const char* to) override
     {
+        ++renames;
         if (renameErrno) {
             errno = renameErrno;
             return -1;
@@ -117,6 +122,8 @@ struct FailingStep
 {
     const char* name;
     std::function<void(FailingCalls&)> arrange;
+    // How the failed write's reason ends: the system's word for the error.
+    const char* reasonEnd;
 };
 
 std::ostream& operator<<(std::ostream& os, const FailingStep& step)
@@ -134,25 +141,29 @@ const FailingStep failingSteps[] = {
      [](FailingCalls& c) {
          c.writeLimit = 0;
          c.writeErrno = ENOSPC;
-     }},
+     },
+     "No space left on device"},
     {"diskFullHalfWay",
      [](FailingCalls& c) {
          c.writeLimit = 3000;
          c.writeErrno = ENOSPC;
-     }},
+     },
+     "No space left on device"},
     {"diskFullAfterShortWrites",
      [](FailingCalls& c) {
          c.piece = 7;
          c.writeLimit = 5000;
          c.writeErrno = ENOSPC;
-     }},
+     },
+     "No space left on device"},
     {"quotaAtTheLastByte",
      [](FailingCalls& c) {
          c.writeLimit = std::size_t(operatorsFile().size()) - 1;
          c.writeErrno = EDQUOT;
-     }},
-    {"flushToDiskFails", [](FailingCalls& c) { c.fsyncErrno = EIO; }},
-    {"renameFails", [](FailingCalls& c) { c.renameErrno = EXDEV; }},
+     },
+     "Disk quota exceeded"},
+    {"flushToDiskFails", [](FailingCalls& c) { c.fsyncErrno = EIO; }, "Input/output error"},
+    {"renameFails", [](FailingCalls& c) { c.renameErrno = EXDEV; }, "Invalid cross-device link"},
 };
 
 TEST_P(FailedReplaceTest, leavesTheOldFileByteForByteAndNothingBeside)
@@ -163,6 +174,14 @@ TEST_P(FailedReplaceTest, leavesTheOldFileByteForByteAndNothingBeside)
     TIniFile f(path(), "Tarvik16.ini", &calls);
 
     EXPECT_EQ(writeError([&] { f.WriteInteger("Communications", "Baud", 9600); }), failure);
+    EXPECT_EQ(fileBytes(path()), operatorsFile());
+    EXPECT_EQ(folderEntries(dir.path()), QStringList{"Tarvik16.ini"});
+    const std::optional<std::string> reason = writeReason(
+        [&] { f.Update([](TIniFile& held) { held.WriteInteger("Screen", "Top", 1); }); });
+    ASSERT_TRUE(reason);
+    EXPECT_TRUE(QString::fromStdString(*reason).endsWith(QLatin1String(GetParam().reasonEnd)))
+        << *reason;
+    EXPECT_TRUE(QString::fromStdString(*reason).contains(dir.path())) << *reason;
     EXPECT_EQ(fileBytes(path()), operatorsFile());
     EXPECT_EQ(folderEntries(dir.path()), QStringList{"Tarvik16.ini"});
 
@@ -198,6 +217,9 @@ TEST_F(IniFileReplaceTest, fullDiskLeavesTheOldFileByteForByte)
 
     TIniFile f(file, "Tarvik16.ini");
     EXPECT_EQ(writeError([&] { f.WriteInteger("Communications", "Baud", 9600); }), failure);
+    EXPECT_EQ(writeReason([&] { f.WriteInteger("Communications", "Baud", 9600); }),
+              "The settings cannot be written in " + disk.path().toStdString() +
+                  ": No space left on device");
     EXPECT_EQ(fileBytes(file), operatorsFile());
     EXPECT_EQ(folderEntries(disk.path()), (QStringList{"Tarvik16.ini", "filler"}));
 
@@ -212,6 +234,8 @@ struct SpecialFile
     const char* name;
     // Makes it at the path; false when this machine does not let the test.
     std::function<bool(const QString&)> make;
+    // What the failed write's reason says the thing is.
+    const char* reason;
 };
 
 std::ostream& operator<<(std::ostream& os, const SpecialFile& special)
@@ -252,20 +276,24 @@ bool linkTo(const QString& path, const char* name, const std::function<bool(cons
 }
 
 const SpecialFile specialFiles[] = {
-    {"fifo", makeFifo},
-    {"deviceNode", makeDeviceNode},
-    {"socket", makeSocket},
-    {"linkToFifo", [](const QString& p) { return linkTo(p, "fifo", makeFifo); }},
-    {"linkToDeviceNode", [](const QString& p) { return linkTo(p, "null", makeDeviceNode); }},
+    {"fifo", makeFifo, "/Tarvik16.ini is a named pipe (FIFO), not a settings file"},
+    {"deviceNode", makeDeviceNode, "/Tarvik16.ini is a device, not a settings file"},
+    {"socket", makeSocket, "/Tarvik16.ini is a socket, not a settings file"},
+    {"linkToFifo", [](const QString& p) { return linkTo(p, "fifo", makeFifo); },
+     "/fifo is a named pipe (FIFO), not a settings file"},
+    {"linkToDeviceNode", [](const QString& p) { return linkTo(p, "null", makeDeviceNode); },
+     "/null is a device, not a settings file"},
     {"linkToLinkToFifo",
      [](const QString& p) {
          return linkTo(p, "middle", [](const QString& t) { return linkTo(t, "fifo", makeFifo); });
-     }},
+     },
+     "/fifo is a named pipe (FIFO), not a settings file"},
     {"linkLoop",
      [](const QString& p) {
          const QString other = QFileInfo(p).absolutePath() + QStringLiteral("/other");
          return QFile::link(p, other) && QFile::link(other, p);
-     }},
+     },
+     "/Tarvik16.ini is a symbolic link that leads round in a loop"},
 };
 
 class SpecialFileTest : public IniFileReplaceTest, public ::testing::WithParamInterface<SpecialFile>
@@ -285,6 +313,14 @@ TEST_P(SpecialFileTest, isReadAsMissingAndNeverWritten)
     // Reading neither blocks on a FIFO nor reads a device.
     EXPECT_EQ(f.ReadInteger("Communications", "Baud", 9600), 9600);
     EXPECT_EQ(writeError([&] { f.WriteInteger("Communications", "Baud", 1200); }), failure);
+    // The reason names the thing, after its links.
+    EXPECT_EQ(writeReason([&] { f.WriteInteger("Communications", "Baud", 1200); }),
+              dir.path().toStdString() + GetParam().reason);
+    EXPECT_EQ(writeReason([&] {
+                  f.Update(
+                      [](TIniFile& held) { held.WriteInteger("Communications", "Baud", 1200); });
+              }),
+              dir.path().toStdString() + GetParam().reason);
 
     // Every entry is still what it was: no new file, no node replaced, every
     // link still leads where it did.
@@ -346,45 +382,74 @@ TEST_F(IniFileReplaceTest, modeOfTheFileIsKeptAndANewFileGetsTheUsualOne)
     EXPECT_EQ(modeOf(fresh) & 07777, mode_t(0644));
 }
 
-// What a killed write leaves beside the settings file, and what only looks
-// like it.
+// The id of a process that has ended.
+pid_t endedProcess()
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return child;
+}
+
+void putFileModified(const QString& path, const QDateTime& modified)
+{
+    putFile(path, "[Communications]\nBaud=");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(modified, QFileDevice::FileModificationTime));
+}
+
+// What a killed write of this program leaves beside the settings file, and
+// what only looks like it: the operator's own copies above all.
 TEST_F(IniFileReplaceTest, nextWriteRemovesWhatKilledWritesLeftAndNothingElse)
 {
     const QDateTime longAgo = QDateTime::currentDateTime().addSecs(-2 * 3600);
-    auto put = [&](const QString& name, const QDateTime& modified) {
-        putFile(dir.filePath(name), "[Communications]\nBaud=");
-        QFile file(dir.filePath(name));
-        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(file.setFileTime(modified, QFileDevice::FileModificationTime));
+    auto put = [&](const QString& name, const QDateTime& modified = {}) {
+        putFileModified(dir.filePath(name), modified.isValid() ? modified : longAgo);
     };
+    const QString ended = QString::number(endedProcess());
+    const QString ours = ".Tarvik16.ini.t16-new-" + ended + "-";
     putFile(path(), operatorsFile());
-    put("Tarvik16.ini.Ab12Cd", longAgo);
-    put("Tarvik16.ini.zzzzzz", longAgo);
-    put("Tarvik16.ini.000000", longAgo);
-    // Kept: a write that may still be going on, other names, other owners,
-    // things that are no regular files.
-    put("Tarvik16.ini.Fresh1", QDateTime::currentDateTime());
-    put("Tarvik16.ini.bak", longAgo);
-    put("Tarvik16.ini.Ab12C", longAgo);
-    put("Tarvik16.ini.Ab12Cde", longAgo);
-    put("Tarvik16.ini.Ab-2Cd", longAgo);
-    put("Other.ini.Ab12Cd", longAgo);
-    put("tarvik16.ini.Ab12Cd", longAgo);
-    put("someone", longAgo);
+    put(ours + "Ab12Cd");
+    put(ours + "zzzzzz");
+    // Kept: the operator's copies, whatever their names; a write that may
+    // still be going on (young, or of a process that runs); other owners;
+    // a file with a second name; things that are no regular files.
+    put("Tarvik16.ini.backup");
+    put("Tarvik16.ini.241225");
+    put("Tarvik16.ini.Ab12Cd");
+    put("Tarvik16.ini.bak");
+    put(ours + "Fresh1", QDateTime::currentDateTime());
+    put(".Tarvik16.ini.t16-new-1-Ab12Cd");
+    put(".Tarvik16.ini.t16-new-" + QString::number(::getppid()) + "-Ab12Cd");
+    put(ours + "Ab12C");
+    put(ours + "Ab12Cde");
+    put(ours + "Ab-2Cd");
+    put(".Tarvik16.ini.t16-new-0" + ended + "-Ab12Cd");
+    put(".Tarvik16.ini.t16-new--Ab12Cd");
+    put(".Other.ini.t16-new-" + ended + "-Ab12Cd");
+    put(".tarvik16.ini.t16-new-" + ended + "-Ab12Cd");
+    put("someone");
     ASSERT_EQ(::chown(QFile::encodeName(dir.filePath("someone")).constData(), ::geteuid() + 1, -1),
               0);
-    ASSERT_TRUE(QFile::rename(dir.filePath("someone"), dir.filePath("Tarvik16.ini.Other1")));
-    ASSERT_TRUE(QDir(dir.path()).mkdir("Tarvik16.ini.Folder"));
-    put("linked", longAgo);
-    ASSERT_TRUE(QFile::link(dir.filePath("linked"), dir.filePath("Tarvik16.ini.Link12")));
+    ASSERT_TRUE(QFile::rename(dir.filePath("someone"), dir.filePath(ours + "Other1")));
+    put("second");
+    ASSERT_EQ(::link(QFile::encodeName(dir.filePath("second")).constData(),
+                     QFile::encodeName(dir.filePath(ours + "Second")).constData()),
+              0);
+    ASSERT_TRUE(QDir(dir.path()).mkdir(ours + "Folder"));
+    put("linked");
+    ASSERT_TRUE(QFile::link(dir.filePath("linked"), dir.filePath(ours + "Link12")));
+
+    QStringList kept = folderEntries(dir.path());
+    kept.removeOne(ours + "Ab12Cd");
+    kept.removeOne(ours + "zzzzzz");
 
     TIniFile(path(), "Tarvik16.ini").WriteInteger("Communications", "Baud", 9600);
 
-    EXPECT_EQ(folderEntries(dir.path()),
-              (QStringList{"Other.ini.Ab12Cd", "Tarvik16.ini", "Tarvik16.ini.Ab-2Cd",
-                           "Tarvik16.ini.Ab12C", "Tarvik16.ini.Ab12Cde", "Tarvik16.ini.Folder",
-                           "Tarvik16.ini.Fresh1", "Tarvik16.ini.Link12", "Tarvik16.ini.Other1",
-                           "Tarvik16.ini.bak", "linked", "tarvik16.ini.Ab12Cd"}));
+    EXPECT_EQ(folderEntries(dir.path()), kept);
     EXPECT_EQ(fileBytes(dir.filePath("linked")), "[Communications]\nBaud=");
 }
 
@@ -393,15 +458,58 @@ TEST_F(IniFileReplaceTest, leftoversAreLookedForBesideTheLinkedFile)
     ASSERT_TRUE(QDir(dir.path()).mkpath("kept"));
     putFile(dir.filePath("kept/station.ini"), operatorsFile());
     ASSERT_TRUE(QFile::link(dir.filePath("kept/station.ini"), path()));
-    putFile(dir.filePath("kept/station.ini.Ab12Cd"), "half");
-    QFile leftover(dir.filePath("kept/station.ini.Ab12Cd"));
-    ASSERT_TRUE(leftover.open(QIODevice::ReadWrite));
-    ASSERT_TRUE(leftover.setFileTime(QDateTime::currentDateTime().addDays(-1),
-                                     QFileDevice::FileModificationTime));
-    leftover.close();
+    putFileModified(
+        dir.filePath("kept/.station.ini.t16-new-" + QString::number(endedProcess()) + "-Ab12Cd"),
+        QDateTime::currentDateTime().addDays(-1));
 
     TIniFile(path(), "Tarvik16.ini").WriteInteger("Communications", "Baud", 9600);
     EXPECT_EQ(folderEntries(dir.filePath("kept")), QStringList{"station.ini"});
+}
+
+// Saving many entries replaces the file once; what the writes did not touch
+// keeps its bytes.
+TEST_F(IniFileReplaceTest, updateReplacesTheFileOnceForAllItsWrites)
+{
+    putFile(path(), operatorsFile());
+    FailingCalls calls;
+    TIniFile f(path(), "Tarvik16.ini", &calls);
+    f.Update([](TIniFile& held) {
+        for (int i = 0; i < 20; ++i)
+            held.WriteInteger("Feature", "Key" + QString::number(i), i);
+        held.WriteInteger("Communications", "Baud", 4800);
+        // Reads within see the writes.
+        EXPECT_EQ(held.ReadInteger("Feature", "Key7", -1), 7);
+        EXPECT_EQ(held.ReadInteger("Communications", "Baud", -1), 4800);
+        held.Update([](TIniFile& inner) { inner.WriteString("Screen", "Top", "9"); });
+    });
+    EXPECT_EQ(calls.renames, 1);
+    EXPECT_EQ(calls.fsyncs, 1);
+    QByteArray expected = QByteArray(operatorsFile())
+                              .replace("Baud=1200", "Baud=4800")
+                              .replace("Width=600\n", "Width=600\nTop=9\n");
+    expected += "\n[Feature]\n";
+    for (int i = 0; i < 20; ++i)
+        expected += "Key" + QByteArray::number(i) + '=' + QByteArray::number(i) + '\n';
+    EXPECT_EQ(fileBytes(path()), expected);
+    EXPECT_EQ(folderEntries(dir.path()), QStringList{"Tarvik16.ini"});
+    // After the Update, a write goes to the disk at once again.
+    f.WriteInteger("Communications", "Baud", 1200);
+    EXPECT_EQ(calls.renames, 2);
+}
+
+TEST_F(IniFileReplaceTest, updateWhoseWritesThrowLeavesTheFileUntouched)
+{
+    putFile(path(), operatorsFile());
+    FailingCalls calls;
+    TIniFile f(path(), "Tarvik16.ini", &calls);
+    EXPECT_THROW(f.Update([](TIniFile& held) {
+        held.WriteInteger("Communications", "Baud", 4800);
+        throw std::runtime_error("a feature failed");
+    }),
+                 std::runtime_error);
+    EXPECT_EQ(calls.renames, 0);
+    EXPECT_EQ(fileBytes(path()), operatorsFile());
+    EXPECT_EQ(f.ReadInteger("Communications", "Baud", -1), 1200);
 }
 
 } // namespace

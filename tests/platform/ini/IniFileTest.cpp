@@ -135,12 +135,74 @@ TEST_F(IniFileTest, textThatReadingWouldStripIsWrittenInQuotes)
     EXPECT_EQ(onDisk(), "[S]\nA=\" x \"\nB=\"'y'\"\nC=plain text\n");
 }
 
-TEST_F(IniFileTest, lineBreakEndsAWrittenText)
+TEST_F(IniFileTest, lineBreakEndsAWrittenTextAndALoneCrStays)
 {
     TIniFile f = ini();
     f.WriteString("S", "K", "first\r\nBaud=1");
     f.WriteString("S", "L", "one\rtwo");
-    EXPECT_EQ(onDisk(), "[S]\nK=first\nL=one\n");
+    f.WriteString("S", "M", "ends in CR\r");
+    f.WriteString("S", "N", "lf\nonly");
+    EXPECT_EQ(onDisk(), "[S]\nK=first\nL=one\rtwo\nM=\"ends in CR\r\"\nN=lf\n");
+    EXPECT_EQ(f.ReadString("S", "L", "-"), "one\rtwo");
+    EXPECT_EQ(f.ReadString("S", "M", "-"), "ends in CR\r");
+}
+
+// Writing back what a read gave leaves the entry's bytes in the file: a
+// text the read cut to 255 characters, a lone CR, a number spelt its own way.
+struct WriteBackCase
+{
+    const char* what;
+    QByteArray stored; // the entry's line, without its end
+    bool integer;
+};
+
+void PrintTo(const WriteBackCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
+class IniWriteBackTest : public IniFileTest, public ::testing::WithParamInterface<WriteBackCase>
+{
+};
+
+TEST_P(IniWriteBackTest, keepsTheBytesOfWhatWasRead)
+{
+    const QByteArray file = "; mine\r\n[S]\r\n" + GetParam().stored + "\r\nAfter=1\r\n";
+    given(file);
+    TIniFile f = ini();
+    if (GetParam().integer)
+        f.WriteInteger("S", "K", f.ReadInteger("S", "K", -1));
+    else
+        f.WriteString("S", "K", f.ReadString("S", "K", ""));
+    f.Update([](TIniFile& held) {
+        held.WriteString("S", "K", held.ReadString("S", "K", ""));
+        held.WriteInteger("S", "After", 1);
+    });
+    EXPECT_EQ(onDisk(), file);
+}
+
+const WriteBackCase writeBackCases[] = {
+    {"long text", "K=" + QByteArray(20000, 'c'), false},
+    {"text of 256", "K=" + QByteArray(256, 'c'), false},
+    {"long quoted text", "K=\"  " + QByteArray(300, 'q') + "\"", false},
+    {"long URL", "K=telnet://" + QByteArray(300, 'h') + ".example.net:7300", false},
+    {"lone CR inside", "K=a\rb", false},
+    {"lone CR at the end", "K=a\r", false},
+    {"number with a leading zero", "K=09600", true},
+    {"number with a sign", "K=+5", true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, IniWriteBackTest, ::testing::ValuesIn(writeBackCases));
+
+TEST_F(IniFileTest, changedLongTextIsWrittenWhole)
+{
+    given("[S]\nK=" + QByteArray(300, 'c') + "\n");
+    TIniFile f = ini();
+    f.WriteString("S", "K", f.ReadString("S", "K", "").replace(0, 1, "d"));
+    EXPECT_EQ(onDisk(), "[S]\nK=d" + QByteArray(254, 'c') + "\n");
+    f.WriteInteger("S", "N", 7);
+    f.WriteInteger("S", "N", 8);
+    EXPECT_EQ(onDisk(), "[S]\nK=d" + QByteArray(254, 'c') + "\nN=8\n");
 }
 
 struct WriteCase
@@ -410,6 +472,8 @@ TEST_F(IniFileTest, oversizedFileIsIgnoredForReadingAndNeverReplaced)
     EXPECT_EQ(f.ReadInteger("Communications", "Baud", 9600), 9600);
     EXPECT_EQ(writeError([&] { f.WriteInteger("Communications", "Baud", 2400); }),
               "Unable to write to Tarvik16.ini");
+    EXPECT_EQ(writeReason([&] { f.WriteInteger("Communications", "Baud", 2400); }),
+              path().toStdString() + " is larger than 16 MB, too big for a settings file");
     EXPECT_EQ(onDisk(), huge);
 }
 

@@ -14,3 +14,14 @@ template <typename Write> std::optional<std::string> writeError(Write write)
     }
     return std::nullopt;
 }
+
+// The reason the error of a write gives, or nothing when it does not throw.
+template <typename Write> std::optional<std::string> writeReason(Write write)
+{
+    try {
+        write();
+    } catch (const EIniFileError& e) {
+        return e.reason().toStdString();
+    }
+    return std::nullopt;
+}
