@@ -96,7 +96,8 @@ const DeviceFactory* TApdComPort::GetDeviceFactory() const
 
 DeviceCapabilities TApdComPort::Capabilities() const
 {
-    if (d->fixedDevice)
+    // An open port's device is the one for its path.
+    if (d->fixedDevice || d->open)
         return d->device->capabilities();
     return deviceFor(d->factory, DevicePath())->capabilities();
 }

@@ -389,6 +389,43 @@ TEST_F(PtyPort, aRegisteredKindOfDeviceServesItsPaths)
     port.SetDeviceFactory(nullptr);
 }
 
+// What differs between kinds of device is what the device says of itself,
+// asked for the port's path whether it is open or not.
+TEST_F(PtyPort, whatThePortsDeviceCanDoIsAskedOfTheKindForItsPath)
+{
+    DeviceFactory kinds;
+    kinds.registerKind("test:", [] {
+        auto device = std::make_unique<FakeDevice>();
+        device->can.holdsFarEnd = false;
+        device->can.reconnects = true;
+        return device;
+    });
+    port.SetDeviceFactory(&kinds);
+    ComPortNames::setMappings({{1, "test:node"}, {2, pty.slavePath()}});
+    const struct
+    {
+        std::uint16_t com;
+        bool open;
+        bool holdsFarEnd;
+        bool reconnects;
+    } cases[] = {
+        {1, false, false, true},
+        {1, true, false, true},
+        {2, false, true, false},
+        {2, true, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "COM" << c.com << (c.open ? " open" : " closed"));
+        port.SetOpen(false);
+        port.SetComNumber(c.com);
+        port.SetOpen(c.open);
+        EXPECT_EQ(port.Capabilities().holdsFarEnd, c.holdsFarEnd);
+        EXPECT_EQ(port.Capabilities().reconnects, c.reconnects);
+    }
+    port.SetOpen(false);
+    port.SetDeviceFactory(nullptr);
+}
+
 TEST(DeviceLoss, theReasonSaysWhatHappenedToTheDevice)
 {
     struct Case
