@@ -8,12 +8,14 @@
 MonitorSession::MonitorSession(QObject* parent) : QObject(parent), m_port(new TApdComPort(this))
 {
     m_port->SetDeviceFactory(&m_devices);
+    m_port->SetPortNames(&m_names);
     bindPort();
 }
 
 MonitorSession::MonitorSession(std::unique_ptr<SerialDevice> device, QObject* parent)
     : QObject(parent), m_port(new TApdComPort(std::move(device), this))
 {
+    m_port->SetPortNames(&m_names);
     bindPort();
 }
 

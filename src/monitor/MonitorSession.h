@@ -19,6 +19,7 @@
 //  - What differs between kinds of device is asked of the device
 //    (capabilities()), never read from the path.
 
+#include "ComPortNames.h"
 #include "DeviceFactory.h"
 #include "ShortString.h"
 #include "Spot.h"
@@ -62,6 +63,8 @@ public:
     TApdComPort& port() const { return *m_port; }
     // The kinds of device the port opens; register a transport here.
     DeviceFactory& devices() { return m_devices; }
+    // Which device each COM number is, for the port.
+    ComPortNames& portNames() { return m_names; }
     DeviceCapabilities capabilities() const;
 
     // The line being gathered, whether the line trigger is armed, the cut of
@@ -115,6 +118,7 @@ private:
     void setStatus(const Status& status);
 
     DeviceFactory m_devices;
+    ComPortNames m_names;
     TApdComPort* m_port;
     Status m_status;
 };

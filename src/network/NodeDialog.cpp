@@ -26,8 +26,8 @@ NodeDialog::Runner& runner()
 
 } // namespace
 
-NodeDialog::NodeDialog(const NodeProfiles& profiles, QWidget* parent)
-    : QDialog(parent), m_profiles(profiles)
+NodeDialog::NodeDialog(const ComPortNames& names, const NodeProfiles& profiles, QWidget* parent)
+    : QDialog(parent), m_names(names), m_profiles(profiles)
 {
     setObjectName(QStringLiteral("NodeDialog"));
     setWindowTitle(QStringLiteral("Network Node"));
@@ -87,7 +87,7 @@ void NodeDialog::showPort(std::uint16_t comNumber)
         const QSignalBlocker blocker(PortBox);
         PortBox->setCurrentIndex(comNumber - 1);
     }
-    const auto address = NodeAddress::parse(ComPortNames::devicePath(comNumber));
+    const auto address = NodeAddress::parse(m_names.devicePath(comNumber));
     HostEdit->setText(address ? address->host : QString());
     PortNumberBox->setValue(address ? address->port : DefaultNodePort);
     PlainTcpBox->setChecked(address && address->kind == NodeAddress::Kind::Tcp);

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 
+class ComPortNames;
 class NodeProfiles;
 class QCheckBox;
 class QComboBox;
@@ -31,8 +32,10 @@ class NodeDialog : public QDialog
 {
     Q_OBJECT
 public:
-    // The log-ins shown are those of profiles, which outlive the dialog.
-    explicit NodeDialog(const NodeProfiles& profiles, QWidget* parent = nullptr);
+    // The addresses and log-ins shown are those of names and profiles,
+    // which outlive the dialog.
+    NodeDialog(const ComPortNames& names, const NodeProfiles& profiles,
+               QWidget* parent = nullptr);
 
     // Shows what COM comNumber is now (its node, or empty fields).
     void showPort(std::uint16_t comNumber);
@@ -58,5 +61,6 @@ public:
 private:
     void updateHint();
 
+    const ComPortNames& m_names;
     const NodeProfiles& m_profiles;
 };

@@ -27,13 +27,14 @@ void NodeProfiles::setLogin(std::uint16_t comNumber, const NodeLogin& login)
     m_logins.insert(comNumber, login);
 }
 
-void NodeProfiles::setNodeAddress(std::uint16_t comNumber, const QString& address)
+void NodeProfiles::setNodeAddress(ComPortNames& names, std::uint16_t comNumber,
+                                  const QString& address)
 {
     QMap<std::uint16_t, QString> mappings;
     for (std::uint16_t n = 1; n <= ComPortNames::HighestPort; ++n)
-        mappings.insert(n, ComPortNames::devicePath(n));
+        mappings.insert(n, names.devicePath(n));
     mappings.insert(comNumber, address);
-    ComPortNames::setMappings(mappings);
+    names.setMappings(mappings);
 }
 
 void NodeProfiles::load(const TIniFile& ini)
@@ -56,10 +57,10 @@ void NodeProfiles::load(const TIniFile& ini)
     }
 }
 
-void NodeProfiles::save(TIniFile& ini) const
+void NodeProfiles::save(TIniFile& ini, const ComPortNames& names) const
 {
     for (std::uint16_t n = 1; n <= ComPortNames::HighestPort; ++n) {
-        const QString path = ComPortNames::devicePath(n);
+        const QString path = names.devicePath(n);
         if (!NodeAddress::isNodePath(path))
             continue;
         ini.WriteString(QStringLiteral("Ports"), QStringLiteral("COM%1").arg(n),

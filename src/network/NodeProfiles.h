@@ -11,6 +11,7 @@
 #include <QString>
 #include <cstdint>
 
+class ComPortNames;
 class TIniFile;
 
 class NodeProfiles
@@ -21,13 +22,14 @@ public:
 
     // Makes COM comNumber the node at address (a device path telnet://... or
     // tcp://...), keeping every other port's device.
-    static void setNodeAddress(std::uint16_t comNumber, const QString& address);
+    static void setNodeAddress(ComPortNames& names, std::uint16_t comNumber,
+                               const QString& address);
 
     // Reads the node sections (after the "Ports" section has been read).
     void load(const TIniFile& ini);
-    // Writes the address and the log-in of every port that is a network node;
-    // nothing else in the file changes.
-    void save(TIniFile& ini) const;
+    // Writes the address and the log-in of every port that is a network node
+    // (by the names given); nothing else in the file changes.
+    void save(TIniFile& ini, const ComPortNames& names) const;
 
     static QString sectionName(std::uint16_t comNumber);
 

@@ -47,7 +47,8 @@ TDeviceSelectionForm::~TDeviceSelectionForm() = default;
 void TDeviceSelectionForm::ListDirectPorts()
 {
     for (std::uint16_t n = 1; n <= ComPortNames::HighestPort; ++n) {
-        const ProbeResult result = probePort(n, Devices);
+        const ProbeResult result =
+            probePort(n, Names ? *Names : ComPortNames::defaults(), Devices);
         if (result != ProbeResult::Failed)
             DeviceList.append(DirectPortEntry::text(n));
         if (result == ProbeResult::Denied)
@@ -57,20 +58,22 @@ void TDeviceSelectionForm::ListDirectPorts()
     }
 }
 
-ProbeResult TDeviceSelectionForm::probePort(std::uint16_t n, const DeviceFactory* devices)
+ProbeResult TDeviceSelectionForm::probePort(std::uint16_t n, const ComPortNames& names,
+                                            const DeviceFactory* devices)
 {
     if (n == 0)
         return ProbeResult::Failed;
-    const QString path = ComPortNames::devicePath(n);
+    const QString path = names.devicePath(n);
     // A device of no file on this machine (a network node) is there to be chosen.
     if (devices && !devices->capabilitiesFor(path).systemDevice)
         return ProbeResult::Opened;
     return probeOverride() ? probeOverride()(path) : probeDevice(path);
 }
 
-bool TDeviceSelectionForm::IsPortPresent(std::uint16_t n, const DeviceFactory* devices)
+bool TDeviceSelectionForm::IsPortPresent(std::uint16_t n, const ComPortNames& names,
+                                         const DeviceFactory* devices)
 {
-    const ProbeResult result = probePort(n, devices);
+    const ProbeResult result = probePort(n, names, devices);
     return result == ProbeResult::Opened || result == ProbeResult::Busy;
 }
 

@@ -16,6 +16,7 @@
 #include <functional>
 #include <stdexcept>
 
+class ComPortNames;
 class DeviceFactory;
 
 // A text that should have been a number and is not one.
@@ -59,6 +60,8 @@ public:
     // The kinds of device the ports open (the terminal device for every
     // path without one); only devices of this machine are probed.
     const DeviceFactory* Devices = nullptr;
+    // Which device each COM number is (the defaults without them).
+    const ComPortNames* Names = nullptr;
 
     // Probes ports 1 to 16 in turn and appends an entry for each one present
     // or there but not to be opened by this user.
@@ -67,7 +70,8 @@ public:
 
     // Port n can be opened, or is held by another program or by a port object
     // of this one. Port 0 is never present and is not probed.
-    static bool IsPortPresent(std::uint16_t n, const DeviceFactory* devices = nullptr);
+    static bool IsPortPresent(std::uint16_t n, const ComPortNames& names,
+                              const DeviceFactory* devices = nullptr);
 
     // The probe of a device path; tests put their own in place of the real one
     // (an empty function restores it).
@@ -75,5 +79,6 @@ public:
     static void SetTestHook(Probe probe);
 
 private:
-    static ProbeResult probePort(std::uint16_t n, const DeviceFactory* devices);
+    static ProbeResult probePort(std::uint16_t n, const ComPortNames& names,
+                                 const DeviceFactory* devices);
 };

@@ -176,6 +176,7 @@ void TComPortOptions::SetPortSettings(const TApdComPort* port)
     if (port && port != SettingsPort) {
         SettingsPort->Assign(*port);
         m_devices = port->GetDeviceFactory();
+        SettingsPort->SetPortNames(&port->PortNames());
     }
 }
 
@@ -251,6 +252,7 @@ void TComPortOptions::buildPortList()
     // The builder goes with this run, also when listing fails.
     auto builder = std::make_unique<TDeviceSelectionForm>(this);
     builder->Devices = m_devices;
+    builder->Names = &SettingsPort->PortNames();
     builder->ListDirectPorts();
     const QSignalBlocker blocker(PortComboBox);
     PortComboBox->clear();
@@ -348,7 +350,7 @@ void TComPortOptions::showSelectedDevice()
     QString device;
     if (DirectPortEntry::isDirectPort(text)) {
         try {
-            device = ComPortNames::devicePath(DirectPortEntry::portNumber(text));
+            device = SettingsPort->PortNames().devicePath(DirectPortEntry::portNumber(text));
         } catch (const EConvertError&) {
         }
     }

@@ -7,12 +7,12 @@
 
 void TTarvik16main::NetworkNode1Click()
 {
-    NodeDialog dialog(Nodes, this);
+    NodeDialog dialog(Session->portNames(), Nodes, this);
     dialog.showPort(ApdComPort1->ComNumber());
     if (!dialog.execute() || !dialog.valid())
         return;
     const NodeSetup setup = dialog.setup();
-    NodeProfiles::setNodeAddress(setup.comNumber, setup.address.toString());
+    NodeProfiles::setNodeAddress(Session->portNames(), setup.comNumber, setup.address.toString());
     Nodes.setLogin(setup.comNumber, setup.login);
     // The port becomes the node; a port being monitored goes on with it.
     const bool monitoring = ApdComPort1->Open();

@@ -29,7 +29,7 @@ TIniFile settingsFile()
 
 // The section "Ports" says which device each COM number is; the program
 // reads it, and writes only the entries of network nodes (NodeProfiles).
-void loadPortMappings(const TIniFile& ini)
+void loadPortMappings(const TIniFile& ini, ComPortNames& names)
 {
     QMap<std::uint16_t, QString> mappings;
     for (const auto& [key, value] : ini.ReadSectionValues(QStringLiteral("Ports"))) {
@@ -40,7 +40,7 @@ void loadPortMappings(const TIniFile& ini)
         if (number && *number >= 1 && *number <= ComPortNames::HighestPort)
             mappings.insert(std::uint16_t(*number), QString::fromLocal8Bit(value));
     }
-    ComPortNames::setMappings(mappings);
+    names.setMappings(mappings);
 }
 
 } // namespace
@@ -77,7 +77,7 @@ void TTarvik16main::LoadSettings()
     UserTriggerString =
         ini.ReadString(userOptionsSection, userTriggerKey, QByteArrayLiteral("Q9XQZ de"));
 
-    loadPortMappings(ini);
+    loadPortMappings(ini, Session->portNames());
     Layout->Load(ini);
     GrowingLayout1->setChecked(Layout->On());
     ListFonts->Load(ini);
@@ -114,6 +114,6 @@ void TTarvik16main::saveEntries(TIniFile& ini)
     ListFonts->Save(ini);
     for (const Feature* feature : std::as_const(m_features))
         feature->save(ini);
-    Nodes.save(ini);
+    Nodes.save(ini, Session->portNames());
     Talk->Save(ini);
 }

@@ -46,7 +46,6 @@ protected:
     {
         if (window)
             window->ApdComPort1->SetOpen(false);
-        ComPortNames::setMappings({});
         MainWindowTest::TearDown();
     }
 

@@ -43,7 +43,6 @@ protected:
     {
         if (window)
             window->ApdComPort1->SetOpen(false);
-        ComPortNames::setMappings({});
         MainWindowTest::TearDown();
     }
 
@@ -160,12 +159,13 @@ TEST_F(Monitoring, openFailuresShowTheirBoxAndLeaveMonitoringOff)
     Pty heldElsewhere;
     Pty forbidden;
     const QString denied = deniedDevicePath(forbidden);
-    ComPortNames::setMappings({{1, pty.slavePath()},
+    window->Session->portNames().setMappings({{1, pty.slavePath()},
                                {2, QStringLiteral("/dev/tarvik16-none")},
                                {3, heldHere.slavePath()},
                                {4, heldElsewhere.slavePath()},
                                {5, denied}});
     TApdComPort otherHolder;
+    otherHolder.SetPortNames(&window->Session->portNames());
     otherHolder.SetComNumber(3);
     otherHolder.SetOpen(true);
     QProcess otherProgram;

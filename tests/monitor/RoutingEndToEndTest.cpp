@@ -53,7 +53,6 @@ TEST_F(RoutingEndToEnd, sampleSessionFillsBothWindowsWithTheSelectedLines)
     EXPECT_TRUE(boxes.boxes.empty());
 
     w.ApdComPort1->SetOpen(false);
-    ComPortNames::setMappings({});
 }
 
 QStringList textsOf(const QList<QByteArray>& lines)

@@ -124,7 +124,6 @@ protected:
     {
         stopWindow();
         MainWindowTest::TearDown();
-        ComPortNames::setMappings({});
         NodeSocketDevice::setTiming({});
     }
 

@@ -41,7 +41,6 @@ protected:
         if (window)
             window->ApdComPort1->SetOpen(false);
         MainWindowTest::TearDown();
-        ComPortNames::setMappings({});
     }
 };
 
@@ -91,12 +90,11 @@ TEST_F(NodeSetup, nodeAddedFromTheSettingsMenuIsUsedKeptAndFoundAfterARestart)
 
     // The next start finds it all again.
     window.reset();
-    ComPortNames::setMappings({});
     TTarvik16main& again = start();
     EXPECT_EQ(again.ApdComPort1->ComNumber(), 3);
     EXPECT_EQ(again.ApdComPort1->DevicePath(), address);
     EXPECT_EQ(again.BaudLabel->text(), "-");
-    EXPECT_EQ(ComPortNames::devicePath(1), "/dev/ttyAMA0");
+    EXPECT_EQ(again.Session->portNames().devicePath(1), "/dev/ttyAMA0");
     const NodeLogin login = again.Nodes.login(3);
     EXPECT_EQ(login.callsign, "Q1OPR");
     EXPECT_EQ(login.commands, (QList<QByteArray>{"set/page 0", "sh/dx 3"}));
@@ -115,6 +113,7 @@ TEST_F(NodeSetup, nodeAddedFromTheSettingsMenuIsUsedKeptAndFoundAfterARestart)
 
 TEST(NodeDialogForm, takesOnlyAddressesThatMakeANode)
 {
+    const ComPortNames names;
     const NodeProfiles none;
     struct Case
     {
@@ -132,7 +131,7 @@ TEST(NodeDialogForm, takesOnlyAddressesThatMakeANode)
         {"host:23", false, false, {}},
     };
     for (const Case& c : cases) {
-        NodeDialog dialog(none);
+        NodeDialog dialog(names, none);
         dialog.showPort(5);
         dialog.HostEdit->setText(c.host);
         dialog.PlainTcpBox->setChecked(c.plainTcp);
@@ -158,6 +157,7 @@ TEST(CommunicationsDialogWithANode, listsTheNodeWithItsAddressAndLineSettingsAsN
     NodeSocketDevice::registerKinds(devices, profiles);
     TApdComPort mainPort;
     mainPort.SetDeviceFactory(&devices);
+    mainPort.SetPortNames(&mapping.names);
     mainPort.SetComNumber(3);
     mainPort.SetTapiMode(TTapiMode::tmOff); // a port chosen from the list
     TComPortOptions dialog;

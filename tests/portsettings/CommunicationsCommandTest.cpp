@@ -49,7 +49,8 @@ protected:
         window = std::make_unique<TTarvik16main>();
         window->CreateDialogs();
         // After the settings step, which reads the port mappings.
-        ComPortNames::setMappings(noPortsExcept({{1, com1.slavePath()}, {3, com3.slavePath()}}));
+        window->Session->portNames().setMappings(
+            noPortsExcept({{1, com1.slavePath()}, {3, com3.slavePath()}}));
         window->show();
         window->kxDXWindow->setFocus();
     }
@@ -58,7 +59,6 @@ protected:
     {
         window->ApdComPort1->SetOpen(false);
         window.reset();
-        ComPortNames::setMappings({});
         qunsetenv("XDG_CONFIG_HOME");
     }
 

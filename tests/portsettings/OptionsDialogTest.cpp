@@ -41,6 +41,8 @@ void pressOk(TComPortOptions& d)
 class OptionsDialog : public ::testing::Test
 {
 protected:
+    OptionsDialog() { mainPort.SetPortNames(&mapping.names); }
+
     bool run(const Actions& actions)
     {
         dialog.SetPortSettings(&mainPort);
@@ -442,7 +444,10 @@ TEST_F(OptionsDialog, runsModallyUntilTheOperatorEndsIt)
 class PortBox : public OptionsDialog
 {
 protected:
-    PortBox() : portMapping({{1, com1.slavePath()}, {3, com3.slavePath()}}) {}
+    PortBox() : portMapping({{1, com1.slavePath()}, {3, com3.slavePath()}})
+    {
+        mainPort.SetPortNames(&portMapping.names);
+    }
 
     Pty com1, com3;
     PortMapping portMapping;

@@ -14,9 +14,10 @@
 
 namespace {
 
-QStringList listedPorts()
+QStringList listedPorts(const PortMapping& mapping)
 {
     TDeviceSelectionForm builder;
+    builder.Names = &mapping.names;
     builder.ListDirectPorts();
     return builder.DeviceList;
 }
@@ -24,7 +25,7 @@ QStringList listedPorts()
 TEST(PortList, isEmptyWhenNoPortIsPresent)
 {
     const PortMapping mapping;
-    EXPECT_TRUE(listedPorts().isEmpty());
+    EXPECT_TRUE(listedPorts(mapping).isEmpty());
 }
 
 TEST(PortList, listsPresentPortsInOrderAndNothingElse)
@@ -32,7 +33,7 @@ TEST(PortList, listsPresentPortsInOrderAndNothingElse)
     Pty com1, com3;
     ASSERT_TRUE(com1.isValid() && com3.isValid());
     const PortMapping mapping({{3, com3.slavePath()}, {1, com1.slavePath()}});
-    EXPECT_EQ(listedPorts(), QStringList({"Direct to COM1", "Direct to COM3"}));
+    EXPECT_EQ(listedPorts(mapping), QStringList({"Direct to COM1", "Direct to COM3"}));
 }
 
 // A port another program has locked, in any form of lock file, is listed as
@@ -51,7 +52,7 @@ TEST(PortList, portsLockedByOtherProgramsAreListedAndTheirLocksKept)
         ForeignLock live(held.slavePath(), text);
         ForeignLock gone(stale.slavePath(), lockText(form, ended));
         ASSERT_TRUE(live.written() && gone.written());
-        EXPECT_EQ(listedPorts(), QStringList({"Direct to COM1", "Direct to COM2"})) << int(form);
+        EXPECT_EQ(listedPorts(mapping), QStringList({"Direct to COM1", "Direct to COM2"})) << int(form);
         EXPECT_EQ(live.contents(), text) << int(form);
     }
 }
@@ -66,7 +67,7 @@ TEST(PortList, portNumberZeroIsAbsentWithoutAProbe)
         ++probes;
         return ProbeResult::Opened;
     });
-    EXPECT_FALSE(TDeviceSelectionForm::IsPortPresent(0));
+    EXPECT_FALSE(TDeviceSelectionForm::IsPortPresent(0, mapping.names));
     EXPECT_EQ(probes, 0);
 }
 
@@ -75,7 +76,7 @@ TEST(PortList, portsAboveSixteenAreNeverListed)
     Pty com16, com17;
     ASSERT_TRUE(com16.isValid() && com17.isValid());
     const PortMapping mapping({{16, com16.slavePath()}, {17, com17.slavePath()}});
-    EXPECT_EQ(listedPorts(), QStringList({"Direct to COM16"}));
+    EXPECT_EQ(listedPorts(mapping), QStringList({"Direct to COM16"}));
 }
 
 TEST(PortList, heldPortsAreListedAndFreePortsAreFreeAfterwards)
@@ -91,10 +92,11 @@ TEST(PortList, heldPortsAreListedAndFreePortsAreFreeAfterwards)
     QSerialPort otherProgram(other.slavePath());
     ASSERT_TRUE(otherProgram.open(QIODevice::ReadWrite));
     TApdComPort ownPort;
+    ownPort.SetPortNames(&mapping.names);
     ownPort.SetComNumber(2);
     ownPort.SetOpen(true);
 
-    EXPECT_EQ(listedPorts(), QStringList({"Direct to COM1", "Direct to COM2", "Direct to COM4",
+    EXPECT_EQ(listedPorts(mapping), QStringList({"Direct to COM1", "Direct to COM2", "Direct to COM4",
                                           "Direct to COM12"}));
 
     EXPECT_TRUE(ownPort.Open());
@@ -112,6 +114,7 @@ TEST(PortList, pendingEventsAreHandledBetweenProbes)
     ASSERT_TRUE(com1.isValid() && com2.isValid());
     const PortMapping mapping({{1, com1.slavePath()}, {2, com2.slavePath()}});
     TDeviceSelectionForm builder;
+    builder.Names = &mapping.names;
     std::unique_ptr<QStringList> seen;
     QTimer::singleShot(0, &builder,
                        [&] { seen = std::make_unique<QStringList>(builder.DeviceList); });
@@ -136,7 +139,7 @@ TEST(PortList, busyAndOpenedProbesArePresentOthersAbsent)
     for (const Case& c : cases) {
         const TestHook probe(&TDeviceSelectionForm::SetTestHook,
                              [&c](const QString&) { return c.probe; });
-        EXPECT_EQ(TDeviceSelectionForm::IsPortPresent(5), c.present) << int(c.probe);
+        EXPECT_EQ(TDeviceSelectionForm::IsPortPresent(5, mapping.names), c.present) << int(c.probe);
     }
 }
 
@@ -154,6 +157,7 @@ TEST(PortList, aPortThatMayNotBeOpenedIsListedAndMarked)
         return ProbeResult::Failed;
     });
     TDeviceSelectionForm builder;
+    builder.Names = &mapping.names;
     builder.ListDirectPorts();
     EXPECT_EQ(builder.DeviceList, QStringList({"Direct to COM2", "Direct to COM4"}));
     EXPECT_EQ(builder.UnopenableList, QStringList({"Direct to COM2"}));

@@ -18,15 +18,13 @@ inline QMap<std::uint16_t, QString> noPortsExcept(const QMap<std::uint16_t, QStr
     return mappings;
 }
 
-// Sets the port mappings for one test and restores the empty mapping after it.
-class PortMapping
+// The port names of one test: no port but those present; hand `names` to
+// the ports and the port list that use them.
+struct PortMapping
 {
-public:
     explicit PortMapping(const QMap<std::uint16_t, QString>& present = {})
     {
-        ComPortNames::setMappings(noPortsExcept(present));
+        names.setMappings(noPortsExcept(present));
     }
-    ~PortMapping() { ComPortNames::setMappings({}); }
-    PortMapping(const PortMapping&) = delete;
-    PortMapping& operator=(const PortMapping&) = delete;
+    ComPortNames names;
 };

@@ -178,11 +178,10 @@ TEST_F(SettingsFile, otherKeysSectionsAndCommentsSurviveAClose)
 TEST_F(SettingsFile, portsSectionMapsComNumbersToDevices)
 {
     writeSettings("[Ports]\nCOM2=/dev/ttyAMA0\ncom16 = /dev/pts/42\nCOM17=/dev/null\n");
-    start();
-    EXPECT_EQ(ComPortNames::devicePath(2), "/dev/ttyAMA0");
-    EXPECT_EQ(ComPortNames::devicePath(16), "/dev/pts/42");
-    EXPECT_EQ(ComPortNames::devicePath(1), "/dev/ttyUSB0");
-    ComPortNames::setMappings({});
+    const ComPortNames& names = start().Session->portNames();
+    EXPECT_EQ(names.devicePath(2), "/dev/ttyAMA0");
+    EXPECT_EQ(names.devicePath(16), "/dev/pts/42");
+    EXPECT_EQ(names.devicePath(1), "/dev/ttyUSB0");
 }
 
 TEST_F(SettingsFile, aMovedAndResizedWindowComesBackAtTheNextStart)
@@ -299,7 +298,6 @@ TEST_F(SettingsFile, valuesThePortCannotUseAreReportedWhenItOpens)
         EXPECT_EQ(boxes.boxes[0].caption, "Serial Port Error");
         EXPECT_EQ(w.StatusLabel->text(), "Monitoring OFF");
     }
-    ComPortNames::setMappings({});
 }
 
 } // namespace

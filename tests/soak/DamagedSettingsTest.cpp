@@ -147,7 +147,6 @@ TEST_P(DamagedSettings, loadsWhatItCanAndKeepsEveryLineItDoesNotOwn)
     again.close();
     EXPECT_EQ(settingsOnDisk(), after);
     EXPECT_TRUE(boxes.boxes.empty());
-    ComPortNames::setMappings({});
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, DamagedSettings, ::testing::ValuesIn(damagedCases()),

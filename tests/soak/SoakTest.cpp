@@ -298,7 +298,6 @@ TEST_P(Soak, longMixedSessionKeepsEveryBoundAndEndsWithTheSelectedLines)
     EXPECT_TRUE(boxes.boxes.empty());
 
     w.ApdComPort1->SetOpen(false);
-    ComPortNames::setMappings({});
 }
 
 INSTANTIATE_TEST_SUITE_P(FlowControl, Soak,

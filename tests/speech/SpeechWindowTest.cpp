@@ -43,7 +43,6 @@ protected:
         if (window)
             window->ApdComPort1->SetOpen(false);
         SpeechControl::SetEngineFactory({});
-        ComPortNames::setMappings({});
         MainWindowTest::TearDown();
     }
 

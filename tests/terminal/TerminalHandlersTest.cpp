@@ -39,7 +39,7 @@ protected:
         MainWindowTest::SetUp();
         ASSERT_TRUE(pty.isValid());
         TTarvik16main& w = start();
-        ComPortNames::setMappings({{1, pty.slavePath()}});
+        w.Session->portNames().setMappings({{1, pty.slavePath()}});
         w.ApdComPort1->SetComNumber(1);
         w.show();
         w.activateWindow();
@@ -51,7 +51,6 @@ protected:
         if (window)
             window->ApdComPort1->SetOpen(false);
         MainWindowTest::TearDown();
-        ComPortNames::setMappings({});
     }
 
     TTarvik16main& w() { return *window; }

@@ -16,6 +16,7 @@ struct TApdComPort::Impl
     // The device was handed in by the owner: it serves every path.
     bool fixedDevice = false;
     const DeviceFactory* factory = nullptr;
+    const ComPortNames* names = nullptr;
     ReceiveSequence receive;
     std::unique_ptr<ReceiveGathering> gathering;
     bool open = false;
@@ -89,6 +90,16 @@ void TApdComPort::SetDeviceFactory(const DeviceFactory* factory)
     d->factory = factory;
 }
 
+void TApdComPort::SetPortNames(const ComPortNames* names)
+{
+    d->names = names;
+}
+
+const ComPortNames& TApdComPort::PortNames() const
+{
+    return d->names ? *d->names : ComPortNames::defaults();
+}
+
 const DeviceFactory* TApdComPort::GetDeviceFactory() const
 {
     return d->factory;
@@ -117,7 +128,7 @@ bool TApdComPort::Open() const
 
 QString TApdComPort::DevicePath() const
 {
-    return ComPortNames::devicePath(m_settings.ComNumber);
+    return PortNames().devicePath(m_settings.ComNumber);
 }
 
 void TApdComPort::SetOpen(bool open)

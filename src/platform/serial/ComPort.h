@@ -26,6 +26,7 @@
 #include <memory>
 #include <vector>
 
+class ComPortNames;
 class DeviceFactory;
 class SerialDevice;
 struct DeviceCapabilities;
@@ -52,6 +53,10 @@ public:
     // every path without one). The factory outlives the port.
     void SetDeviceFactory(const DeviceFactory* factory);
     const DeviceFactory* GetDeviceFactory() const;
+    // Which device each COM number is (the defaults without them). The
+    // names outlive the port.
+    void SetPortNames(const ComPortNames* names);
+    const ComPortNames& PortNames() const;
     // What the device of DevicePath() can do.
     DeviceCapabilities Capabilities() const;
 

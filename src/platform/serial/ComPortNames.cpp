@@ -1,14 +1,6 @@
 #include "ComPortNames.h"
 
-namespace ComPortNames {
-
 namespace {
-
-QMap<std::uint16_t, QString>& mappings()
-{
-    static QMap<std::uint16_t, QString> map;
-    return map;
-}
 
 QString defaultPath(std::uint16_t n)
 {
@@ -16,26 +8,25 @@ QString defaultPath(std::uint16_t n)
         return QStringLiteral("/dev/ttyUSB%1").arg(n - 1);
     if (n >= 5 && n <= 8)
         return QStringLiteral("/dev/ttyACM%1").arg(n - 5);
-    if (n >= 9 && n <= HighestPort)
+    if (n >= 9 && n <= ComPortNames::HighestPort)
         return QStringLiteral("/dev/ttyS%1").arg(n - 9);
     return {};
 }
 
 } // namespace
 
-QString devicePath(std::uint16_t n)
+QString ComPortNames::devicePath(std::uint16_t n) const
 {
     if (n == 0)
         return {};
-    const auto it = mappings().constFind(n);
-    if (it != mappings().constEnd())
+    const auto it = m_mappings.constFind(n);
+    if (it != m_mappings.constEnd())
         return it.value();
     return defaultPath(n);
 }
 
-void setMappings(const QMap<std::uint16_t, QString>& map)
+const ComPortNames& ComPortNames::defaults()
 {
-    mappings() = map;
+    static const ComPortNames none;
+    return none;
 }
-
-} // namespace ComPortNames

@@ -44,7 +44,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(pty.isValid());
-        ComPortNames::setMappings({{1, pty.slavePath()}, {2, "/dev/t16-no-such-device"}});
+        names.setMappings({{1, pty.slavePath()}, {2, "/dev/t16-no-such-device"}});
+        port.SetPortNames(&names);
         port.SetComNumber(1);
         port.SetErrorSink([this](const std::exception& error) { errors.push_back(error.what()); });
         port.SetOnTriggerAvail([this](TApdComPort& cp, std::uint16_t count) {
@@ -59,11 +60,11 @@ protected:
     void TearDown() override
     {
         port.SetOpen(false);
-        ComPortNames::setMappings({});
     }
 
     std::vector<std::string> errors; // what reached the error sink
     Pty pty;
+    ComPortNames names;
     TApdComPort port;
     QByteArray lineBuffer;
     std::vector<QByteArray> lines;
@@ -177,6 +178,7 @@ TEST_F(PtyPort, openFailsWhenDeviceIsHeldByAnotherPortObject)
 {
     port.SetOpen(true);
     TApdComPort second;
+    second.SetPortNames(&names);
     second.SetComNumber(1);
     EXPECT_THROW(second.SetOpen(true), EAlreadyOpen);
     EXPECT_FALSE(second.Open());
@@ -360,7 +362,7 @@ TEST_F(PtyPort, aRegisteredKindOfDeviceServesItsPaths)
         return device;
     });
     port.SetDeviceFactory(&kinds);
-    ComPortNames::setMappings({{1, "test:node"}, {2, pty.slavePath()}, {3, "TEST:node"}});
+    names.setMappings({{1, "test:node"}, {2, pty.slavePath()}, {3, "TEST:node"}});
     port.AddDataTrigger("\r", true);
     port.SetOpen(true);
     ASSERT_NE(made, nullptr);
@@ -401,7 +403,7 @@ TEST_F(PtyPort, whatThePortsDeviceCanDoIsAskedOfTheKindForItsPath)
         return device;
     });
     port.SetDeviceFactory(&kinds);
-    ComPortNames::setMappings({{1, "test:node"}, {2, pty.slavePath()}});
+    names.setMappings({{1, "test:node"}, {2, pty.slavePath()}});
     const struct
     {
         std::uint16_t com;
@@ -630,10 +632,12 @@ TEST_F(PtyPort, terminalReceiverAndCaptureBothSeeEveryByte)
 
 TEST(FakeDevicePort, putCharFailsWhenTheDeviceRefusesOrItsBufferIsFull)
 {
-    ComPortNames::setMappings({{1, "/dev/fake"}});
+    ComPortNames names;
+    names.setMappings({{1, "/dev/fake"}});
     auto owned = std::make_unique<FakeDevice>();
     FakeDevice* device = owned.get();
     TApdComPort port(std::move(owned));
+    port.SetPortNames(&names);
     port.SetComNumber(1);
     port.SetOutSize(100);
     port.SetOpen(true);
@@ -656,15 +660,16 @@ TEST(FakeDevicePort, putCharFailsWhenTheDeviceRefusesOrItsBufferIsFull)
 
     port.SetOpen(false);
     EXPECT_EQ(port.OutBuffFree(), 100u);
-    ComPortNames::setMappings({});
 }
 
 TEST(FakeDevicePort, lostDeviceClosesThePortAndCallsTheHandlerOnce)
 {
-    ComPortNames::setMappings({{1, "/dev/fake"}});
+    ComPortNames names;
+    names.setMappings({{1, "/dev/fake"}});
     auto owned = std::make_unique<FakeDevice>();
     FakeDevice* device = owned.get();
     TApdComPort port(std::move(owned));
+    port.SetPortNames(&names);
     port.SetComNumber(1);
     int calls = 0;
     port.SetOnDeviceLost([&](TApdComPort&, const QString&) { ++calls; });
@@ -674,7 +679,6 @@ TEST(FakeDevicePort, lostDeviceClosesThePortAndCallsTheHandlerOnce)
     EXPECT_EQ(calls, 1);
     EXPECT_FALSE(port.Open());
     EXPECT_FALSE(device->isOpen());
-    ComPortNames::setMappings({});
 }
 
 } // namespace

@@ -96,7 +96,8 @@ TEST(ForeignLockFile, liveHolderMakesTheDeviceBusyAndAStaleLockIsTakenOver)
     for (const ForeignCase& c : foreignCases) {
         Pty pty;
         ASSERT_TRUE(pty.isValid());
-        ComPortNames::setMappings({{1, pty.slavePath()}});
+        ComPortNames names;
+        names.setMappings({{1, pty.slavePath()}});
         const QByteArray text = lockText(c.form, c.live ? ::getpid() : ended);
         ForeignLock lock(pty.slavePath(), text);
         ASSERT_TRUE(lock.written()) << lock.path().toStdString();
@@ -104,13 +105,13 @@ TEST(ForeignLockFile, liveHolderMakesTheDeviceBusyAndAStaleLockIsTakenOver)
         EXPECT_EQ(probeDevice(pty.slavePath()), c.live ? ProbeResult::Busy : ProbeResult::Opened)
             << c.what;
         TApdComPort port;
+        port.SetPortNames(&names);
         port.SetComNumber(1);
         if (c.live) {
             EXPECT_THROW(port.SetOpen(true), EAlreadyOpen) << c.what;
             EXPECT_FALSE(port.Open());
             // The other program's lock is left alone.
             EXPECT_EQ(lock.contents(), text) << c.what;
-            ComPortNames::setMappings({});
             continue;
         }
         ASSERT_NO_THROW(port.SetOpen(true)) << c.what;
@@ -120,7 +121,6 @@ TEST(ForeignLockFile, liveHolderMakesTheDeviceBusyAndAStaleLockIsTakenOver)
         EXPECT_EQ(pty.receive(5000, 1), QByteArray("x")) << c.what;
         port.SetOpen(false);
         EXPECT_FALSE(QFile::exists(lock.path())) << c.what;
-        ComPortNames::setMappings({});
     }
 }
 

@@ -140,7 +140,8 @@ protected:
         QTRY_VERIFY(node.canReadLine());
         const QString path = QString::fromLocal8Bit(node.readLine().trimmed());
         ASSERT_TRUE(path.startsWith("/dev/")) << path.toStdString();
-        ComPortNames::setMappings({{1, path}});
+        names.setMappings({{1, path}});
+        port.SetPortNames(&names);
         port.SetComNumber(1);
         port.AddDataTrigger("\r", true);
         port.SetOnTriggerAvail([this](TApdComPort& cp, std::uint16_t count) {
@@ -157,7 +158,6 @@ protected:
             node.terminate();
             node.waitForFinished();
         }
-        ComPortNames::setMappings({});
     }
     // The bytes the node got, escaped. The log has a line for each read, and
     // how the typed bytes fall into reads is the machine's affair: the lines
@@ -170,6 +170,7 @@ protected:
 
     QTemporaryDir dir;
     QProcess node;
+    ComPortNames names;
     TApdComPort port;
     QByteArray received;
     int lineEvents = 0;

@@ -20,7 +20,7 @@ struct NameCase
 
 TEST(ComPortNames, defaultsCoverUsbAcmAndOnboardPorts)
 {
-    ComPortNames::setMappings({});
+    const ComPortNames names;
     const NameCase cases[] = {
         {0, ""},
         {1, "/dev/ttyUSB0"},
@@ -32,21 +32,21 @@ TEST(ComPortNames, defaultsCoverUsbAcmAndOnboardPorts)
         {17, ""},
     };
     for (const NameCase& c : cases)
-        EXPECT_EQ(ComPortNames::devicePath(c.port), QString(c.path)) << "COM" << c.port;
+        EXPECT_EQ(names.devicePath(c.port), QString(c.path)) << "COM" << c.port;
 }
 
 TEST(ComPortNames, mappingsReplaceTheDefaultsOfTheirNumbersOnly)
 {
-    ComPortNames::setMappings({{1, "/dev/ttyAMA0"}, {20, "/dev/rfcomm0"}, {0, "/dev/ttyS9"}});
-    EXPECT_EQ(ComPortNames::devicePath(1), QString("/dev/ttyAMA0"));
-    EXPECT_EQ(ComPortNames::devicePath(2), QString("/dev/ttyUSB1"));
-    EXPECT_EQ(ComPortNames::devicePath(20), QString("/dev/rfcomm0"));
-    EXPECT_EQ(ComPortNames::devicePath(0), QString()); // 0 is no port
+    ComPortNames names;
+    names.setMappings({{1, "/dev/ttyAMA0"}, {20, "/dev/rfcomm0"}, {0, "/dev/ttyS9"}});
+    EXPECT_EQ(names.devicePath(1), QString("/dev/ttyAMA0"));
+    EXPECT_EQ(names.devicePath(2), QString("/dev/ttyUSB1"));
+    EXPECT_EQ(names.devicePath(20), QString("/dev/rfcomm0"));
+    EXPECT_EQ(names.devicePath(0), QString()); // 0 is no port
     // A new set replaces the one before.
-    ComPortNames::setMappings({{2, "/dev/ttyAMA1"}});
-    EXPECT_EQ(ComPortNames::devicePath(1), QString("/dev/ttyUSB0"));
-    EXPECT_EQ(ComPortNames::devicePath(2), QString("/dev/ttyAMA1"));
-    ComPortNames::setMappings({});
+    names.setMappings({{2, "/dev/ttyAMA1"}});
+    EXPECT_EQ(names.devicePath(1), QString("/dev/ttyUSB0"));
+    EXPECT_EQ(names.devicePath(2), QString("/dev/ttyAMA1"));
 }
 
 TEST(DeviceProbe, freeDeviceOpensAndIsFreeAgainAfterwards)
@@ -61,19 +61,22 @@ TEST(DeviceProbe, freeDeviceOpensAndIsFreeAgainAfterwards)
     EXPECT_EQ(cfgetospeed(&after), cfgetospeed(&before));
     EXPECT_EQ(after.c_cflag, before.c_cflag);
     EXPECT_EQ(after.c_iflag, before.c_iflag);
-    ComPortNames::setMappings({{3, pty.slavePath()}});
+    ComPortNames names;
+    names.setMappings({{3, pty.slavePath()}});
     TApdComPort port;
+    port.SetPortNames(&names);
     port.SetComNumber(3);
     EXPECT_NO_THROW(port.SetOpen(true));
     port.SetOpen(false);
-    ComPortNames::setMappings({});
 }
 
 TEST(DeviceProbe, deviceHeldByThisProgramsPortIsBusy)
 {
     Pty pty;
-    ComPortNames::setMappings({{3, pty.slavePath()}});
+    ComPortNames names;
+    names.setMappings({{3, pty.slavePath()}});
     TApdComPort port;
+    port.SetPortNames(&names);
     port.SetComNumber(3);
     port.SetOpen(true);
     EXPECT_EQ(probeDevice(pty.slavePath()), ProbeResult::Busy);
@@ -82,7 +85,6 @@ TEST(DeviceProbe, deviceHeldByThisProgramsPortIsBusy)
     port.PutChar('x');
     EXPECT_EQ(pty.receive(5000, 1), QByteArray("x"));
     port.SetOpen(false);
-    ComPortNames::setMappings({});
 }
 
 TEST(DeviceProbe, deviceHeldByAnotherProgramIsBusy)

@@ -58,7 +58,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(pty.isValid());
-        ComPortNames::setMappings({{1, pty.slavePath()}});
+        names.setMappings({{1, pty.slavePath()}});
+        port.SetPortNames(&names);
         port.SetComNumber(1);
         port.SetOnTriggerAvail([this](TApdComPort& cp, std::uint16_t count) {
             for (std::uint16_t i = 0; i < count; ++i)
@@ -77,7 +78,6 @@ protected:
     void TearDown() override
     {
         port.SetOpen(false);
-        ComPortNames::setMappings({});
     }
 
     // Sends bytes from the node and waits until the capture has them all.
@@ -98,6 +98,7 @@ protected:
     }
 
     Pty pty;
+    ComPortNames names;
     TApdComPort port;
     // The pane in a window beside another control that takes the focus.
     QWidget window;
