@@ -4,6 +4,9 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QFontMetrics>
+
+#include <algorithm>
 
 namespace {
 
@@ -65,8 +68,27 @@ public:
         return all.mid(startOffset, endOffset - startOffset);
     }
     int characterCount() const override { return int(field()->text().size()); }
-    QRect characterRect(int) const override { return {}; }
-    int offsetAtPoint(const QPoint&) const override { return -1; }
+    // Where each character stands on the screen: a screen reader's review of
+    // the screen takes only text that has a place there.
+    QRect characterRect(int offset) const override
+    {
+        const QString all = field()->text();
+        if (offset < 0 || offset >= all.size())
+            return {};
+        const QRect line = lineRect();
+        const QFontMetrics metrics(field()->font());
+        const int left = line.left() + metrics.horizontalAdvance(all.left(offset));
+        const int width = std::max(1, metrics.horizontalAdvance(all.at(offset)));
+        return QRect(field()->mapToGlobal(QPoint(left, line.top())), QSize(width, line.height()));
+    }
+    int offsetAtPoint(const QPoint& point) const override
+    {
+        for (int i = 0; i < characterCount(); ++i) {
+            if (characterRect(i).contains(point))
+                return i;
+        }
+        return -1;
+    }
     void scrollToSubstring(int, int) override {}
     QString attributes(int offset, int* startOffset, int* endOffset) const override
     {
@@ -76,6 +98,21 @@ public:
 
 private:
     TStatusField* field() const { return static_cast<TStatusField*>(object()); }
+
+    // The row the text stands on, in the field's coordinates, as the label
+    // aligns it (one line).
+    QRect lineRect() const
+    {
+        const QRect area = field()->contentsRect();
+        const int height = QFontMetrics(field()->font()).height();
+        int top = area.top();
+        const Qt::Alignment align = field()->alignment();
+        if (align & Qt::AlignVCenter)
+            top += (area.height() - height) / 2;
+        else if (align & Qt::AlignBottom)
+            top += area.height() - height;
+        return QRect(area.left(), top, area.width(), height);
+    }
 };
 
 // The notification that carries an announced field's new value: an empty
@@ -96,6 +133,8 @@ QAccessibleInterface* statusFieldFactory(const QString& className, QObject* obje
 {
     if (!object || !object->isWidgetType())
         return nullptr;
+    if (className == QLatin1String(TStatusBar::staticMetaObject.className()))
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::StatusBar);
     if (className == QLatin1String(TStatusField::staticMetaObject.className()))
         return new StatusFieldAccessible(static_cast<TStatusField*>(object));
     if (object->objectName() == QLatin1String("TFieldNotice") &&
@@ -104,15 +143,25 @@ QAccessibleInterface* statusFieldFactory(const QString& className, QObject* obje
     return nullptr;
 }
 
-} // namespace
-
-TStatusField::TStatusField(const QString& text, QWidget* parent) : QLabel(text, parent)
+void installFactory()
 {
     static const bool installed = [] {
         QAccessible::installFactory(statusFieldFactory);
         return true;
     }();
     Q_UNUSED(installed);
+}
+
+} // namespace
+
+TStatusField::TStatusField(const QString& text, QWidget* parent) : QLabel(text, parent)
+{
+    installFactory();
+}
+
+TStatusBar::TStatusBar(QWidget* parent) : QFrame(parent)
+{
+    installFactory();
 }
 
 void TStatusField::setText(const QString& text)

@@ -12,6 +12,7 @@
 // setText hides QLabel::setText: set the text through a TStatusField
 // pointer, or the change is shown but not announced.
 
+#include <QFrame>
 #include <QLabel>
 
 class TStatusField : public QLabel
@@ -37,4 +38,14 @@ signals:
 private:
     int m_formLeft = 0;
     QWidget* m_notice = nullptr; // the notification of an announced field
+};
+
+// TStatusBar: the panel that holds the status fields. Assistive tools know
+// it as the window's status bar (a screen reader's "read the status bar"
+// finds it).
+class TStatusBar : public QFrame
+{
+    Q_OBJECT
+public:
+    explicit TStatusBar(QWidget* parent = nullptr);
 };

@@ -35,11 +35,12 @@ NodeDialog::NodeDialog(QWidget* parent) : QDialog(parent)
     for (std::uint16_t n = 1; n <= ComPortNames::HighestPort; ++n)
         PortBox->addItem(QStringLiteral("COM%1").arg(n));
     HostEdit = new QLineEdit(this);
-    HostEdit->setPlaceholderText(QStringLiteral("dxc.example.net"));
+    // An example, said as one, where no host is entered yet.
+    HostEdit->setPlaceholderText(QStringLiteral("for example dxc.example.net"));
     PortNumberBox = new QSpinBox(this);
     PortNumberBox->setRange(1, 65535);
     PortNumberBox->setValue(DefaultNodePort);
-    PlainTcpBox = new QCheckBox(QStringLiteral("Plain TCP (the node does not speak telnet)"), this);
+    PlainTcpBox = new QCheckBox(QStringLiteral("Plain &TCP (the node does not speak telnet)"), this);
     CallsignEdit = new QLineEdit(this);
     CallsignEdit->setMaxLength(32);
     CommandsEdit = new QPlainTextEdit(this);
@@ -48,6 +49,9 @@ NodeDialog::NodeDialog(QWidget* parent) : QDialog(parent)
     HintLabel = new QLabel(this);
     HintLabel->setWordWrap(true);
     Buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    // Letters of their own: Alt+C is the callsign's.
+    Buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("&OK"));
+    Buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("C&ancel"));
 
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("&Use as:"), PortBox);
@@ -135,6 +139,8 @@ void NodeDialog::updateHint()
         HintLabel->setText(QStringLiteral("That is not a host name or an IP address."));
     else
         HintLabel->setText(QStringLiteral("The port will be %1.").arg(setup().address.toString()));
+    // Read with the address: the hint says what the entry makes.
+    HostEdit->setAccessibleDescription(HintLabel->text());
 }
 
 bool NodeDialog::execute()

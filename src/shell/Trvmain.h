@@ -133,5 +133,6 @@ private:
     void buildForm();
     void bindHandlers();
     void buildLayoutChoices();
+    void placeStatusFields();
     bool m_communicationsRunning = false;
 };

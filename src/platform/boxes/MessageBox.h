@@ -13,6 +13,7 @@ struct ShownBox
     QMessageBox::Icon icon;
     QString caption;
     QString text;
+    QMessageBox::StandardButtons buttons = QMessageBox::Ok;
 };
 
 namespace MessageBox {
@@ -23,8 +24,15 @@ void show(QWidget* parent, QMessageBox::Icon icon, const QString& caption, const
 // The stop-icon box of a serial port failure: caption "Serial Port Error".
 void serialPortError(QWidget* parent, const QString& text);
 
+// A stop-icon box with Retry and Cancel (Escape); true when the operator
+// chose Retry.
+bool retryOrCancel(QWidget* parent, const QString& caption, const QString& text);
+
 // While a responder is installed, boxes are handed to it and not shown.
+// A box that asks is answered with the answer set for it (SetNextAnswer),
+// else with its Escape button.
 using Responder = std::function<void(const ShownBox&)>;
 void SetTestHook(Responder responder);
+void SetNextAnswer(QMessageBox::StandardButton answer);
 
 } // namespace MessageBox

@@ -616,3 +616,19 @@ bool TApdTerminal::focusNextPrevChild(bool)
 {
     return false;
 }
+
+void TApdTerminal::ShowNotice(const QByteArray& line)
+{
+    // A row of its own: after what the node wrote on the cursor's row.
+    const bool rowEmpty =
+        d->kept.isEmpty()
+            ? d->buffer.rowBytes(d->buffer.cursorRow()).find_first_not_of(std::string(" \0", 2)) ==
+                  std::string::npos
+            : d->kept.endsWith("\r\n");
+    QByteArray bytes = rowEmpty ? QByteArray() : QByteArray("\r\n");
+    bytes += line + "\r\n";
+    if (d->view.scrollback())
+        d->keep(bytes);
+    else
+        d->show(bytes);
+}
