@@ -3,10 +3,12 @@
 // dialog listing the node; and the node as the operator then meets it.
 #include "MainWindowFixture.h"
 
+#include "../platform/serial/FakeDevice.h"
 #include "../portsettings/PortTestSupport.h"
 #include "AdXPort.h"
 #include "ComPort.h"
 #include "ComPortNames.h"
+#include "DeviceFactory.h"
 #include "IniFile.h"
 #include "CellBuffer.h"
 #include "Kxmemo16.h"
@@ -280,6 +282,16 @@ TEST(NodeDialogForm, readsTheHintWithTheAddressAndHasLettersForOkAndCancel)
 // The node as the operator meets it in the main window: a node that refuses
 // the first connect, and a node that is lost and comes back, in the status
 // bar and in the terminal pane.
+// The rows written in a pane, without their trailing blanks.
+QStringList rowsOf(const TApdTerminal& pane)
+{
+    const CellBuffer& buffer = pane.Buffer();
+    QStringList rows;
+    for (int row = 0; row < buffer.rowsWritten(); ++row)
+        rows << QString::fromLatin1(buffer.rowBytes(row)).trimmed();
+    return rows;
+}
+
 class NodeSeen : public NodeSetup
 {
 protected:
@@ -308,15 +320,7 @@ protected:
         return QTest::qWaitFor(done, Patience);
     }
 
-    // The rows written in the pane, without their trailing blanks.
-    QStringList paneRows() const
-    {
-        const CellBuffer& buffer = window->ApdTerminal1->Buffer();
-        QStringList rows;
-        for (int row = 0; row < buffer.rowsWritten(); ++row)
-            rows << QString::fromLatin1(buffer.rowBytes(row)).trimmed();
-        return rows;
-    }
+    QStringList paneRows() const { return rowsOf(*window->ApdTerminal1); }
     QStringList paneRowsMatching(const QString& pattern) const
     {
         return paneRows().filter(QRegularExpression(pattern));
@@ -352,13 +356,18 @@ TEST_F(NodeSeen, lostAndBackAreSaidWholeInTheStatusBarAndOnceEachInThePane)
     // Tries fail one after the other; the pane says it once.
     ASSERT_TRUE(waitFor([&] { return w.StatusLabel->text() == NodeLinkStatus::lostText(8); }));
     EXPECT_GE(w.StatusLabel->width(), w.StatusLabel->sizeHint().width()) << "cut off";
+    // The notice waits for the end of the line the node was sending, which
+    // never comes, then stands on a row of its own.
+    ASSERT_TRUE(waitFor([&] { return !paneRowsMatching("Node lost").isEmpty(); }));
     EXPECT_EQ(paneRowsMatching("Node lost"),
               QStringList{paneRowsMatching("^\\*\\*\\* \\d{4}Z Node lost - reconnecting in 2 s$")});
     EXPECT_EQ(paneRowsMatching("Node lost").size(), 1) << paneRows().join('\n').toStdString();
+    EXPECT_TRUE(paneRows().contains("half a li"));
 
     ASSERT_TRUE(node.listen());
     ASSERT_TRUE(waitFor([&] { return w.StatusLabel->text() == NodeLinkStatus::backText(); }));
     EXPECT_GE(w.StatusLabel->width(), w.StatusLabel->sizeHint().width()) << "cut off";
+    ASSERT_TRUE(waitFor([&] { return !paneRowsMatching("Node back").isEmpty(); }));
     EXPECT_EQ(paneRowsMatching("^\\*\\*\\* \\d{4}Z Node back - Monitoring ON$").size(), 1)
         << paneRows().join('\n').toStdString();
     EXPECT_EQ(paneRowsMatching("Node back").size(), 1);
@@ -414,12 +423,7 @@ TEST_F(NodeSeen, refusedFirstConnectOffersToTryAgain)
 TEST(PaneNotice, standsOnARowOfItsOwnAndWaitsForTheEndOfScrollback)
 {
     TApdTerminal pane;
-    auto rows = [&pane] {
-        QStringList out;
-        for (int row = 0; row < pane.Buffer().rowsWritten(); ++row)
-            out << QString::fromLatin1(pane.Buffer().rowBytes(row)).trimmed();
-        return out;
-    };
+    auto rows = [&pane] { return rowsOf(pane); };
     pane.ShowNotice("*** one");
     pane.ShowNotice("*** two");
     EXPECT_EQ(rows(), (QStringList{"*** one", "*** two", ""}));
@@ -429,6 +433,43 @@ TEST(PaneNotice, standsOnARowOfItsOwnAndWaitsForTheEndOfScrollback)
     pane.SetScrollback(false);
     EXPECT_EQ(rows(), (QStringList{"*** one", "*** two", "*** three", ""}));
     EXPECT_EQ(pane.Buffer().cursorColumn(), 0);
+}
+
+// The node's line that was on its way when the node was lost (received, not
+// yet delivered by the port) is not split by the notice: it follows the end
+// of that line.
+TEST(PaneNotice, followsTheEndOfTheNodesLineOnTheCursorsRow)
+{
+    FakeDevice* device = nullptr;
+    DeviceFactory::registerKind("noticetest:", [&device] {
+        auto made = std::make_unique<FakeDevice>();
+        device = made.get();
+        return made;
+    });
+    ComPortNames::setMappings({{1, "noticetest:node"}});
+    TApdComPort port;
+    port.SetComNumber(1);
+    TApdTerminal pane;
+    pane.SetComPort(&port);
+    pane.SetActive(true);
+    port.SetOpen(true);
+    ASSERT_NE(device, nullptr);
+    auto rows = [&pane] { return rowsOf(pane); };
+    device->receive("WWV de Q0WWV <15Z> :   SFI=150 -> No St");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rows().last().endsWith("No St"); }));
+    pane.ShowNotice("*** lost");
+    device->receive("orms\r\nQ9DXC-1 clus");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rows().last() == "Q9DXC-1 clus"; }));
+    EXPECT_EQ(rows(), (QStringList{"WWV de Q0WWV <15Z> :   SFI=150 -> No Storms", "*** lost",
+                                   "Q9DXC-1 clus"}));
+    // Lost in the middle of a line that never ends: the notice comes all
+    // the same, on a row of its own.
+    pane.ShowNotice("*** lost again");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rows().contains("*** lost again"); }));
+    EXPECT_EQ(rows().mid(2), (QStringList{"Q9DXC-1 clus", "*** lost again", ""}));
+    port.SetOpen(false);
+    pane.SetComPort(nullptr);
+    ComPortNames::setMappings({});
 }
 
 } // namespace
