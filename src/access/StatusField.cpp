@@ -1,6 +1,7 @@
 #include "StatusField.h"
 
 #include "AccessEvents.h"
+#include "ReadOnlyText.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -12,7 +13,7 @@ namespace {
 
 // The accessible side of a status field: a static text whose name is the
 // field's name, whose value and text are the shown text.
-class StatusFieldAccessible : public QAccessibleWidget, public QAccessibleTextInterface
+class StatusFieldAccessible : public QAccessibleWidget, public ReadOnlyText
 {
 public:
     explicit StatusFieldAccessible(TStatusField* field)
@@ -48,26 +49,7 @@ public:
         return QAccessibleWidget::interface_cast(type);
     }
 
-    // The text interface: the shown text, read-only, no selection.
-    void selection(int, int* startOffset, int* endOffset) const override
-    {
-        *startOffset = *endOffset = 0;
-    }
-    int selectionCount() const override { return 0; }
-    void addSelection(int, int) override {}
-    void removeSelection(int) override {}
-    void setSelection(int, int, int) override {}
-    int cursorPosition() const override { return 0; }
-    void setCursorPosition(int) override {}
-    QString text(int startOffset, int endOffset) const override
-    {
-        const QString all = field()->text();
-        startOffset = qBound(0, startOffset, int(all.size()));
-        endOffset =
-            qBound(startOffset, endOffset < 0 ? int(all.size()) : endOffset, int(all.size()));
-        return all.mid(startOffset, endOffset - startOffset);
-    }
-    int characterCount() const override { return int(field()->text().size()); }
+    QString shownText() const override { return field()->text(); }
     // Where each character stands on the screen: a screen reader's review of
     // the screen takes only text that has a place there.
     QRect characterRect(int offset) const override
@@ -89,12 +71,6 @@ public:
         }
         return -1;
     }
-    void scrollToSubstring(int, int) override {}
-    QString attributes(int offset, int* startOffset, int* endOffset) const override
-    {
-        *startOffset = *endOffset = offset;
-        return {};
-    }
 
 private:
     TStatusField* field() const { return static_cast<TStatusField*>(object()); }
@@ -115,20 +91,6 @@ private:
     }
 };
 
-// The notification that carries an announced field's new value: an empty
-// widget without size inside the field, a notification to assistive tools,
-// named by the value it announces.
-class TFieldNotice : public QWidget
-{
-public:
-    explicit TFieldNotice(QWidget* field) : QWidget(field)
-    {
-        setObjectName(QStringLiteral("TFieldNotice"));
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        resize(0, 0);
-    }
-};
-
 QAccessibleInterface* statusFieldFactory(const QString& className, QObject* object)
 {
     if (!object || !object->isWidgetType())
@@ -137,8 +99,7 @@ QAccessibleInterface* statusFieldFactory(const QString& className, QObject* obje
         return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::StatusBar);
     if (className == QLatin1String(TStatusField::staticMetaObject.className()))
         return new StatusFieldAccessible(static_cast<TStatusField*>(object));
-    if (object->objectName() == QLatin1String("TFieldNotice") &&
-        qobject_cast<TStatusField*>(object->parent()))
+    if (className == QLatin1String(TAnnouncement::staticMetaObject.className()))
         return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Notification);
     return nullptr;
 }
@@ -159,6 +120,22 @@ TStatusField::TStatusField(const QString& text, QWidget* parent) : QLabel(text, 
     installFactory();
 }
 
+// An empty widget without size inside its owner, named by what it says.
+TAnnouncement::TAnnouncement(QWidget* owner) : QWidget(owner)
+{
+    installFactory();
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    resize(0, 0);
+}
+
+void TAnnouncement::Announce(const QString& text)
+{
+    // A screen reader speaks a notification as it comes into view.
+    setAccessibleName(text);
+    QAccessibleEvent shown(this, QAccessible::ObjectShow);
+    AccessEvents::send(shown);
+}
+
 TStatusBar::TStatusBar(QWidget* parent) : QFrame(parent)
 {
     installFactory();
@@ -172,12 +149,8 @@ void TStatusField::setText(const QString& text)
         return;
     QAccessibleTextUpdateEvent event(this, 0, old, text);
     AccessEvents::send(event);
-    if (m_notice) {
-        // A screen reader speaks a notification as it comes into view.
-        m_notice->setAccessibleName(text);
-        QAccessibleEvent shown(m_notice, QAccessible::ObjectShow);
-        AccessEvents::send(shown);
-    }
+    if (m_notice)
+        m_notice->Announce(text);
     emit TextChanged(text);
 }
 
@@ -186,7 +159,7 @@ void TStatusField::SetAnnounced(bool announced)
     if (announced == Announced())
         return;
     if (announced) {
-        m_notice = new TFieldNotice(this);
+        m_notice = new TAnnouncement(this);
         m_notice->setAccessibleName(text());
     } else {
         delete m_notice;

@@ -15,6 +15,8 @@
 #include <QFrame>
 #include <QLabel>
 
+class TAnnouncement;
+
 class TStatusField : public QLabel
 {
     Q_OBJECT
@@ -37,7 +39,19 @@ signals:
 
 private:
     int m_formLeft = 0;
-    QWidget* m_notice = nullptr; // the notification of an announced field
+    TAnnouncement* m_notice = nullptr; // the notification of an announced field
+};
+
+// TAnnouncement: says a text to assistive tools wherever the focus is (a
+// notification inside its owner, which a screen reader speaks as it comes
+// into view). For what the operator must hear at once and a screen reader
+// would not read of itself, such as a combo box's new choice.
+class TAnnouncement : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TAnnouncement(QWidget* owner);
+    void Announce(const QString& text);
 };
 
 // TStatusBar: the panel that holds the status fields. Assistive tools know

@@ -5,6 +5,7 @@
 
 #include "../platform/serial/FakeDevice.h"
 #include "../portsettings/PortTestSupport.h"
+#include "AccessibleEvents.h"
 #include "AdXPort.h"
 #include "ComPort.h"
 #include "ComPortNames.h"
@@ -267,6 +268,25 @@ TEST(NodeDialogForm, readsTheHintWithTheAddressAndHasLettersForOkAndCancel)
     dialog.HostEdit->setText("dxc.example.net");
     EXPECT_EQ(host->text(QAccessible::Description),
               "The port will be telnet://dxc.example.net:7300.");
+
+    // The chosen COM number is read with the box, and said when it changes
+    // (a screen reader reads neither of a closed combo box by itself).
+    QAccessibleInterface* portBox = QAccessible::queryAccessibleInterface(dialog.PortBox);
+    ASSERT_TRUE(portBox && portBox->textInterface());
+    EXPECT_EQ(portBox->role(), QAccessible::ComboBox);
+    EXPECT_EQ(portBox->textInterface()->text(0, -1), "COM2");
+    EXPECT_EQ(portBox->text(QAccessible::Value), "COM2");
+    {
+        AccessibleEvents said;
+        dialog.PortBox->setCurrentIndex(3);
+        ASSERT_EQ(said.events.size(), 1u);
+        EXPECT_EQ(said.events[0].type, QAccessible::ObjectShow);
+        QAccessibleInterface* notice = QAccessible::queryAccessibleInterface(said.events[0].object);
+        ASSERT_TRUE(notice);
+        EXPECT_EQ(notice->role(), QAccessible::Notification);
+        EXPECT_EQ(notice->text(QAccessible::Name), "COM4");
+        EXPECT_EQ(portBox->textInterface()->text(0, -1), "COM4");
+    }
 
     QStringList letters;
     for (QAbstractButton* button : dialog.findChildren<QAbstractButton*>())
