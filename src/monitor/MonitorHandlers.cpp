@@ -86,9 +86,11 @@ void TTarvik16main::ApdComPort1TriggerData(TApdComPort&, std::uint16_t)
 void TTarvik16main::ApdComPort1DeviceLost(TApdComPort& cp, const QString& reason)
 {
     StatusLabel->setText(QStringLiteral("Monitoring OFF"));
-    // A network node that could not be reached: its reason says host and port.
+    // A network node that could not be reached: its reason says host and
+    // port, and the operator may try it again at once.
     if (NodeAddress::isNodePath(cp.DevicePath())) {
-        MessageBox::serialPortError(this, reason);
+        if (MessageBox::retryOrCancel(this, QStringLiteral("Network Node Error"), reason))
+            StartMonitoring(QStringLiteral("Port Already Open.  Select another Com port."));
         return;
     }
     const QString why = reason.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(reason);

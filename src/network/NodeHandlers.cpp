@@ -5,9 +5,24 @@
 #include "NodeLinkStatus.h"
 #include "NodeProfiles.h"
 #include "NodeSocketDevice.h"
+#include "Terminal.h"
 #include "Trvmain.h"
 
+#include <QDateTime>
 #include <QLabel>
+
+namespace {
+
+// The pane's line when the node is lost or back: the status text with the
+// time it happened, marked as the program's own.
+QByteArray paneNotice(const QString& text)
+{
+    return QStringLiteral("*** %1 %2")
+        .arg(QDateTime::currentDateTimeUtc().toString(QStringLiteral("HHmm'Z'")), text)
+        .toLatin1();
+}
+
+} // namespace
 
 void TTarvik16main::NetworkNode1Click()
 {
@@ -33,9 +48,17 @@ void TTarvik16main::BindNodeStatus()
 {
     // The window's port opens a network device for a node's path.
     NodeSocketDevice::registerKinds();
-    connect(&NodeLinkStatus::instance(), &NodeLinkStatus::changed, this,
-            [this](const QString& text) {
-                if (ApdComPort1->Open())
-                    StatusLabel->setText(text);
+    // The pane says once that the node is lost (not again for every try
+    // that fails), and that it is back.
+    connect(&NodeLinkStatus::instance(), &NodeLinkStatus::linkChanged, this,
+            [this, last = NodeLinkStatus::Link::Connecting](NodeLinkStatus::Link link,
+                                                            const QString& text) mutable {
+                if (!ApdComPort1->Open())
+                    return;
+                StatusLabel->setText(text);
+                using Link = NodeLinkStatus::Link;
+                if ((link == Link::Lost && last != Link::Lost) || link == Link::Back)
+                    ApdTerminal1->ShowNotice(paneNotice(text));
+                last = link;
             });
 }

@@ -25,3 +25,24 @@ QString NodeLinkStatus::connectedText()
 {
     return QStringLiteral("Monitoring ON");
 }
+
+void NodeLinkStatus::reportConnecting(const QString& hostAndPort)
+{
+    report(Link::Connecting, connectingText(hostAndPort));
+}
+
+void NodeLinkStatus::reportConnected(bool again)
+{
+    report(again ? Link::Back : Link::Connected, again ? backText() : connectedText());
+}
+
+void NodeLinkStatus::reportLost(int seconds)
+{
+    report(Link::Lost, lostText(seconds));
+}
+
+void NodeLinkStatus::report(Link link, const QString& text)
+{
+    emit changed(text);
+    emit linkChanged(link, text);
+}

@@ -101,8 +101,7 @@ void NodeSocketDevice::open(const QString& path, const PortSettings& settings)
     // node on this machine may have answered by then.
     QTimer::singleShot(0, this, [this] {
         if (m_state == State::Connecting && !m_everConnected)
-            NodeLinkStatus::instance().report(
-                NodeLinkStatus::connectingText(m_address.hostAndPort()));
+            NodeLinkStatus::instance().reportConnecting(m_address.hostAndPort());
     });
 }
 
@@ -136,8 +135,7 @@ void NodeSocketDevice::onConnected()
     m_everConnected = true;
     if (!m_typed.isEmpty())
         send(std::exchange(m_typed, {}));
-    NodeLinkStatus::instance().report(again ? NodeLinkStatus::backText()
-                                            : NodeLinkStatus::connectedText());
+    NodeLinkStatus::instance().reportConnected(again);
 }
 
 void NodeSocketDevice::onReceived(bool evenWhenHeld)
@@ -243,7 +241,7 @@ void NodeSocketDevice::onFailure(const QString& reason)
     const int seconds = int(m_backoff.nextNominal().count());
     const auto wait = m_backoff.take();
     m_retryTimer.start(wait * sharedTiming().backoffUnit.count() / 1000);
-    NodeLinkStatus::instance().report(NodeLinkStatus::lostText(seconds));
+    NodeLinkStatus::instance().reportLost(seconds);
 }
 
 void NodeSocketDevice::close()

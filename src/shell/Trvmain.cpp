@@ -146,7 +146,7 @@ void TTarvik16main::buildForm()
     ApdTerminal1->SetActive(true);
     ApdTerminal1->resize(ApdTerminal1->sizeHint());
 
-    Panel1 = new QFrame(client);
+    Panel1 = new TStatusBar(client);
     Panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     Panel1->setAccessibleName(QStringLiteral("Status bar"));
     Panel1->setAutoFillBackground(true); // nothing behind it shows through
@@ -176,6 +176,13 @@ void TTarvik16main::buildForm()
     // The operator hears these two change wherever the focus is.
     StatusLabel->SetAnnounced(true);
     ScrollbackModeLabel->SetAnnounced(true);
+    // The monitoring field shows the whole of each text it is given (a
+    // node's "Connecting to HOST:PORT" is long): the fields after it move on
+    // when it needs the room.
+    connect(StatusLabel, &TStatusField::TextChanged, this, [this] {
+        StatusLabel->adjustSize();
+        placeStatusFields();
+    });
 
     FontDialog1 = new TFontDialog(this);
     buildLayoutChoices();
@@ -278,7 +285,12 @@ void TTarvik16main::UpdatePortLabels()
         show(DatabitsLabel, QString::number(ApdComPort1->DataBits()));
         show(StopBitsLabel, QString::number(ApdComPort1->StopBits()));
     }
-    // The fields never overlap, and the window never hides one of them.
+    placeStatusFields();
+}
+
+// The fields never overlap, and the window never hides one of them.
+void TTarvik16main::placeStatusFields()
+{
     const int fieldsRight = StatusRow::place(Panel1, 6);
     centralWidget()->setMinimumSize(
         StatusRow::clientMinimum(centralWidget(), Panel1, StatusBarHeight, fieldsRight));

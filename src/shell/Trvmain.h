@@ -147,6 +147,7 @@ private:
     void bindHandlers();
     void buildLayoutChoices();
     void saveEntries(TIniFile& ini);
+    void placeStatusFields();
     bool m_communicationsRunning = false;
     bool m_closingForSignal = false;
 };
