@@ -278,7 +278,8 @@ void SpotFeatures::loadCountries()
         m_countries.load({});
         m_countryState = tr("No country file found.");
     } else if (!m_countries.loadFile(path)) {
-        m_countryState = tr("Cannot read the country file %1.").arg(path);
+        m_countryState =
+            tr("Cannot read the country file %1: %2.").arg(path, m_countries.errorString());
     } else if (m_countries.isEmpty()) {
         m_countryState = tr("%1 holds no countries.").arg(path);
     } else {
