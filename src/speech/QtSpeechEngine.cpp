@@ -28,6 +28,18 @@ QtSpeechEngine::QtSpeechEngine(QObject* parent)
     });
 }
 
+std::unique_ptr<SpeechEngine> QtSpeechEngine::open(QString& error)
+{
+    auto engine = std::make_unique<QtSpeechEngine>();
+    // Other errors of a new engine (no voice for the locale) leave it able
+    // to speak; one that could not start cannot.
+    if (engine->m_speech->errorReason() == QTextToSpeech::ErrorReason::Initialization) {
+        error = engine->m_speech->errorString();
+        return nullptr;
+    }
+    return engine;
+}
+
 void QtSpeechEngine::say(const QString& text)
 {
     m_saying = true;

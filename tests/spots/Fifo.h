@@ -7,11 +7,9 @@
 #include <QFile>
 #include <QString>
 
-#include <atomic>
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
-#include <thread>
+#include "DelayedRelease.h"
+
+#include <memory>
 
 #include <cerrno>
 #include <cstring>
@@ -38,27 +36,14 @@ public:
     explicit Fifo(const QString& path) : m_name(QFile::encodeName(path))
     {
         m_made = ::mkfifo(m_name.constData(), 0600) == 0;
-        if (!m_made)
-            return;
-        m_thread = std::thread([this] {
-            std::unique_lock lock(m_mutex);
-            if (m_ended.wait_for(lock, std::chrono::seconds(10), [this] { return m_done; }))
-                return;
-            // Reader and writer at once: an open of either kind returns.
-            m_peer = ::open(m_name.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
-            m_released = true;
-        });
+        if (m_made) // reader and writer at once: an open of either kind returns
+            m_release = std::make_unique<DelayedRelease>(std::chrono::seconds(10), [this] {
+                m_peer = ::open(m_name.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+            });
     }
     ~Fifo()
     {
-        if (m_thread.joinable()) {
-            {
-                std::lock_guard lock(m_mutex);
-                m_done = true;
-            }
-            m_ended.notify_all();
-            m_thread.join();
-        }
+        m_release.reset();
         if (m_peer >= 0)
             ::close(m_peer);
     }
@@ -66,15 +51,11 @@ public:
     Fifo& operator=(const Fifo&) = delete;
 
     bool made() const { return m_made; }
-    bool released() const { return m_released; }
+    bool released() const { return m_release && m_release->released(); }
 
 private:
     QByteArray m_name;
     bool m_made = false;
-    std::mutex m_mutex;
-    std::condition_variable m_ended;
-    bool m_done = false;
     int m_peer = -1;
-    std::atomic<bool> m_released = false;
-    std::thread m_thread;
+    std::unique_ptr<DelayedRelease> m_release;
 };
