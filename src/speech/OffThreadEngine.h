@@ -29,8 +29,7 @@ public:
     // `error`, when it cannot.
     using Opener = std::function<std::unique_ptr<SpeechEngine>(QString& error)>;
 
-    OffThreadEngine(Opener opener, std::chrono::milliseconds openLimit,
-                    QObject* parent = nullptr);
+    OffThreadEngine(Opener opener, std::chrono::milliseconds openLimit, QObject* parent = nullptr);
     ~OffThreadEngine() override;
 
     void say(const QString& text) override;

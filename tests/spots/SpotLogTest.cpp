@@ -1,7 +1,7 @@
 // The spot log on disk: appended, never rewritten, and whole lines only
 // even after a crash in the middle of one.
-#include "Fifo.h"
 #include "SpotLog.h"
+#include "Fifo.h"
 #include "Spot.h"
 
 #include <QFile>
