@@ -290,6 +290,17 @@ std::optional<Country> CountryFile::lookup(QByteArrayView call) const
     return std::nullopt;
 }
 
+std::optional<Country> CountryFile::country(const QString& nameOrPrefix) const
+{
+    const QString wanted = nameOrPrefix.trimmed();
+    for (const Country& c : m_countries) {
+        if (wanted.compare(c.name, Qt::CaseInsensitive) == 0 ||
+            wanted.compare(c.prefix, Qt::CaseInsensitive) == 0)
+            return c;
+    }
+    return std::nullopt;
+}
+
 void CountryFile::SetTestHook(Places places)
 {
     placesHook() = std::move(places);

@@ -56,6 +56,8 @@ public:
     qsizetype countryCount() const { return qsizetype(m_countries.size()); }
 
     std::optional<Country> lookup(QByteArrayView call) const;
+    // The country of this name or main prefix, letter case aside.
+    std::optional<Country> country(const QString& nameOrPrefix) const;
 
     // The file the program uses: the named one if given, else the first of
     // the search places that is a regular file. Empty when none is.

@@ -363,6 +363,7 @@ void SpotFeatures::AlertsClick()
 {
     AlertsDialog dialog(m_window);
     dialog.setSettings(alertSettings());
+    dialog.setCountries(&m_countries, m_countryState);
     if (dialog.exec() == QDialog::Accepted)
         setAlertSettings(dialog.settings());
 }

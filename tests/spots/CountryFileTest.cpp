@@ -67,6 +67,14 @@ TEST_F(CountryLookup, prefixesExactCallsZonesAndPortableCalls)
     }
 }
 
+TEST_F(CountryLookup, aCountryIsFoundByItsNameOrMainPrefix)
+{
+    EXPECT_EQ(file.country(QStringLiteral("kingdom of q9"))->prefix, "Q9");
+    EXPECT_EQ(file.country(QStringLiteral(" q1z "))->name, "Q1 Polar Base");
+    EXPECT_FALSE(file.country(QStringLiteral("Atlantis")));
+    EXPECT_FALSE(file.country(QStringLiteral("Q8"))) << "a prefix, but no main prefix";
+}
+
 TEST_F(CountryLookup, mainPrefixLosesItsAwardMark)
 {
     EXPECT_EQ(file.lookup("Q1ZAB")->prefix, "Q1Z");
