@@ -83,9 +83,9 @@ void SpeechControl::speakChanged(bool on)
     }
     if (m_queue)
         return;
-    m_engine = engineFactory() ? engineFactory()()
-                               : std::make_unique<OffThreadEngine>(&QtSpeechEngine::open,
-                                                                   OpenLimit);
+    m_engine = engineFactory()
+                   ? engineFactory()()
+                   : std::make_unique<OffThreadEngine>(&QtSpeechEngine::open, OpenLimit);
     connect(m_engine.get(), &SpeechEngine::problem, this, [this](const QString& message) {
         emit problem(tr("Speak"),
                      tr("%1 Nothing is spoken; switch Settings, Speak off and on again to try "

@@ -197,9 +197,9 @@ TEST_F(SpotsOnTheWindow, aFifoAsCountryFileOrSpotLogNeitherHoldsTheStartNorGoesU
     TTarvik16main& w = startMonitoring("[Country File]\nPath=" + fifoPath.toLocal8Bit() +
                                        "\n[Spot Log]\nEnabled=1\n");
     EXPECT_FALSE(countryFifo.released() || logFifo.released()) << "the start waited on a FIFO";
-    EXPECT_EQ(w.Spots->countryState(),
-              QStringLiteral("Cannot read the country file %1: it is not a regular file.")
-                  .arg(fifoPath));
+    EXPECT_EQ(
+        w.Spots->countryState(),
+        QStringLiteral("Cannot read the country file %1: it is not a regular file.").arg(fifoPath));
     QTRY_COMPARE(boxes.boxes.size(), std::size_t(1));
     EXPECT_EQ(boxes.boxes.front().text,
               QStringLiteral("Cannot open the spot log %1: it is not a regular file.")
