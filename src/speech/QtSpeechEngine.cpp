@@ -17,7 +17,17 @@ QtSpeechEngine::QtSpeechEngine(QObject* parent)
 {
     m_startTimer.setSingleShot(true);
     m_startTimer.setInterval(StartTimeout);
-    connect(&m_startTimer, &QTimer::timeout, this, &QtSpeechEngine::finish);
+    connect(&m_startTimer, &QTimer::timeout, this, [this] {
+        // Said once: a service that takes texts and never speaks them
+        // would otherwise leave the operator hearing nothing, unaware.
+        if (!m_toldSilent) {
+            m_toldSilent = true;
+            emit problem(tr("The speech service took a text but did not begin to speak it "
+                            "within %1 s.")
+                             .arg(StartTimeout.count()));
+        }
+        finish();
+    });
     // Speech-dispatcher reports an error state when no voice matches the
     // locale, and speaks all the same: only the end of an utterance counts.
     connect(m_speech, &QTextToSpeech::stateChanged, this, [this](QTextToSpeech::State state) {

@@ -27,4 +27,5 @@ private:
     QTextToSpeech* m_speech = nullptr;
     QTimer m_startTimer;
     bool m_saying = false;
+    bool m_toldSilent = false;
 };
