@@ -225,12 +225,11 @@ void TTarvik16main::bindHandlers()
     bind(About1, &TTarvik16main::About1Click);
     // Queued: a problem found while a line is routed is shown once the
     // routing handler has ended, not from inside it.
-    connect(
-        Spots, &SpotFeatures::problem, this,
-        [this](const QString& title, const QString& text) {
-            MessageBox::show(this, QMessageBox::Warning, title, text);
-        },
-        Qt::QueuedConnection);
+    const auto showProblem = [this](const QString& title, const QString& text) {
+        MessageBox::show(this, QMessageBox::Warning, title, text);
+    };
+    connect(Spots, &SpotFeatures::problem, this, showProblem, Qt::QueuedConnection);
+    connect(Speech, &SpeechControl::problem, this, showProblem, Qt::QueuedConnection);
     bind(NetworkNode1, &TTarvik16main::NetworkNode1Click);
     BindNodeStatus();
 

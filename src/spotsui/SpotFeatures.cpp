@@ -291,7 +291,8 @@ void SpotFeatures::loadCountries()
         m_countries.load({});
         m_countryState = tr("No country file found.");
     } else if (!m_countries.loadFile(path)) {
-        m_countryState = tr("Cannot read the country file %1.").arg(path);
+        m_countryState =
+            tr("Cannot read the country file %1: %2.").arg(path, m_countries.errorString());
     } else if (m_countries.isEmpty()) {
         m_countryState = tr("%1 holds no countries.").arg(path);
     } else {
@@ -375,6 +376,7 @@ void SpotFeatures::AlertsClick()
 {
     AlertsDialog dialog(m_window);
     dialog.setSettings(alertSettings());
+    dialog.setCountries(&m_countries, m_countryState);
     if (dialog.exec() == QDialog::Accepted)
         setAlertSettings(dialog.settings());
 }

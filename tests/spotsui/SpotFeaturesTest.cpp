@@ -5,6 +5,7 @@
 #include "MainWindowFixture.h"
 #include "TryMacros.h"
 
+#include "../spots/Fifo.h"
 #include "CellBuffer.h"
 #include "ComPort.h"
 #include "ComPortNames.h"
@@ -17,6 +18,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QTest>
 #include <QTextBlock>
@@ -169,6 +171,39 @@ TEST_F(SpotsOnTheWindow, withoutACountryFileEverythingElseWorks)
     EXPECT_EQ(w.Spots->lineNote("DX de Q1ABC: 14025.0 Q9XYZ CQ 1200Z"),
               "Q9XYZ, 14025.0 kHz, 20m CW");
     EXPECT_EQ(w.kxDXWindow->LineCount(), 2);
+}
+
+TEST_F(SpotsOnTheWindow, aCountryFileWhereAPackagePutsOneIsFoundThere)
+{
+    // As on a machine with tlf installed: the package's place holds one.
+    const QString tlf = dataDir.filePath(QStringLiteral("usr/share/tlf/cty.dat"));
+    QDir().mkpath(QFileInfo(tlf).path());
+    ASSERT_TRUE(QFile::copy(QStringLiteral(T16_CTY_FIXTURE), tlf));
+    TestHook places(&CountryFile::SetTestHook, [&] {
+        return QStringList{dataDir.filePath(QStringLiteral("Tarvik16/cty.dat")), tlf};
+    });
+    TTarvik16main& w = startMonitoring();
+    EXPECT_EQ(w.Spots->countryState(), QStringLiteral("4 countries from %1.").arg(tlf));
+    EXPECT_EQ(w.Spots->countryName("DX de Q1ABC: 14025.0 Q9XYZ CQ 1200Z"), "Kingdom of Q9");
+}
+
+TEST_F(SpotsOnTheWindow, aFifoAsCountryFileOrSpotLogNeitherHoldsTheStartNorGoesUnsaid)
+{
+    const QString fifoPath = dataDir.filePath(QStringLiteral("cty.fifo"));
+    Fifo countryFifo(fifoPath);
+    QDir().mkpath(dataDir.filePath(QStringLiteral("Tarvik16")));
+    Fifo logFifo(dataDir.filePath(QStringLiteral("Tarvik16/spots.csv")));
+    ASSERT_TRUE(countryFifo.made() && logFifo.made());
+    TTarvik16main& w = startMonitoring("[Country File]\nPath=" + fifoPath.toLocal8Bit() +
+                                       "\n[Spot Log]\nEnabled=1\n");
+    EXPECT_FALSE(countryFifo.released() || logFifo.released()) << "the start waited on a FIFO";
+    EXPECT_EQ(
+        w.Spots->countryState(),
+        QStringLiteral("Cannot read the country file %1: it is not a regular file.").arg(fifoPath));
+    QTRY_COMPARE(boxes.boxes.size(), std::size_t(1));
+    EXPECT_EQ(boxes.boxes.front().text,
+              QStringLiteral("Cannot open the spot log %1: it is not a regular file.")
+                  .arg(dataDir.filePath(QStringLiteral("Tarvik16/spots.csv"))));
 }
 
 TEST_F(SpotsOnTheWindow, enterOnTheCaretLineTunesTheRealRadio)
