@@ -1,6 +1,6 @@
 // What the DX window offers the spot features: the line the operator
 // chooses, the look of a line that stands out, the note of the caret's line.
-#include "AccessEvents.h"
+#include "AccessibleEvents.h"
 #include "Kxmemo16.h"
 
 #include <QAccessible>
@@ -107,22 +107,6 @@ TEST_F(ChoosingLines, doubleClickOnAMovingWindowChoosesTheLineOfTheFirstClick)
     EXPECT_FALSE(underPointer.isEmpty());
 }
 
-// What assistive tools are told as notifications, while it lives.
-struct Announcements
-{
-    Announcements()
-    {
-        AccessEvents::setWatcher([this](QAccessibleEvent& event) {
-            QAccessibleInterface* iface = event.accessibleInterface();
-            if (event.type() == QAccessible::ObjectShow && iface &&
-                iface->role() == QAccessible::Notification)
-                texts << iface->text(QAccessible::Name);
-        });
-    }
-    ~Announcements() { AccessEvents::setWatcher({}); }
-    QStringList texts;
-};
-
 // What a screen reader reads where the caret is: the line at its offset.
 QString lineAtCaret(TkxMemo& memo)
 {
@@ -139,8 +123,7 @@ QString lineAtCaret(TkxMemo& memo)
 
 TEST_F(ChoosingLines, caretOnTheNewestLineMovesToEachNewLineAndItIsAnnounced)
 {
-    Announcements announced;
-    QStringList& told = announced.texts;
+    AccessibleEvents events;
     struct Case
     {
         const char* name;
@@ -157,7 +140,7 @@ TEST_F(ChoosingLines, caretOnTheNewestLineMovesToEachNewLineAndItIsAnnounced)
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        told.clear();
+        events.events.clear();
         memo.SetDeferredMirror(c.deferred);
         QTest::keyClick(&memo, Qt::Key_Home, Qt::ControlModifier);
         for (int i = 0; i < 5; ++i)
@@ -168,36 +151,35 @@ TEST_F(ChoosingLines, caretOnTheNewestLineMovesToEachNewLineAndItIsAnnounced)
         memo.SetDeferredMirror(false);
         EXPECT_EQ(lineAtCaret(memo), QString::fromLatin1(line));
         EXPECT_EQ(memo.textCursor().positionInBlock(), 0);
-        EXPECT_EQ(told, QStringList{QString::fromLatin1(line)});
+        EXPECT_EQ(events.announced(), QStringList{QString::fromLatin1(line)});
     }
 
     // Several at once: the count and the newest.
-    told.clear();
+    events.events.clear();
     memo.SetDeferredMirror(true);
     memo.SetDXLine("DX de Q1ABC: 24900.0 Q9D1");
     memo.SetDXLine("DX de Q1ABC: 24901.0 Q9D2");
     memo.SetDeferredMirror(false);
     EXPECT_EQ(lineAtCaret(memo), "DX de Q1ABC: 24901.0 Q9D2");
-    EXPECT_EQ(told, QStringList{"2 new lines, the newest: DX de Q1ABC: 24901.0 Q9D2"});
+    EXPECT_EQ(events.announced(), QStringList{"2 new lines, the newest: DX de Q1ABC: 24901.0 Q9D2"});
 
     // A caret on an older line stays on it, and nothing is announced.
-    told.clear();
+    events.events.clear();
     QTest::keyClick(&memo, Qt::Key_Up);
     const QString older = memo.textCursor().block().text();
     memo.SetDXLine("DX de Q1ABC: 28400.0 Q9E1");
     EXPECT_EQ(memo.textCursor().block().text(), older);
-    EXPECT_TRUE(told.isEmpty());
+    EXPECT_TRUE(events.announced().isEmpty());
 }
 
 TEST_F(ChoosingLines, wordShowsAtTheFootOfTheWindowAndIsAnnounced)
 {
-    Announcements announced;
-    QStringList& told = announced.texts;
+    AccessibleEvents events;
     memo.clearFocus(); // announced wherever the focus is
     EXPECT_EQ(memo.Word(), QString());
     memo.ShowWord(QStringLiteral("Radio on 14025.0 kHz CW, Q9XYZ"));
     EXPECT_EQ(memo.Word(), "Radio on 14025.0 kHz CW, Q9XYZ");
-    EXPECT_EQ(told, QStringList{"Radio on 14025.0 kHz CW, Q9XYZ"});
+    EXPECT_EQ(events.announced(), QStringList{"Radio on 14025.0 kHz CW, Q9XYZ"});
     auto* shown = memo.findChild<QLabel*>();
     ASSERT_NE(shown, nullptr);
     EXPECT_TRUE(shown->isVisible());
