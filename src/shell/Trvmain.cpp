@@ -17,11 +17,14 @@
 #include "Terminal.h"
 #include "Trvabout.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTimer>
+#include <utility>
 
 namespace {
 
@@ -212,7 +215,17 @@ void TTarvik16main::bindHandlers()
     connect(
         Spots, &SpotFeatures::problem, this,
         [this](const QString& title, const QString& text) {
+            // The box is about what the operator did where the focus is (a
+            // tune from the DX window): the focus goes back there after it.
+            const QPointer<QWidget> back = QApplication::focusWidget();
             MessageBox::show(this, QMessageBox::Warning, title, text);
+            if (!back || back->window() != this)
+                return;
+            if (isActiveWindow())
+                back->setFocus(Qt::OtherFocusReason);
+            // The window manager may make the window active again only now.
+            m_focusAfterBox = back;
+            QTimer::singleShot(1000, this, [this] { m_focusAfterBox.clear(); });
         },
         Qt::QueuedConnection);
     bind(NetworkNode1, &TTarvik16main::NetworkNode1Click);
@@ -240,6 +253,10 @@ void TTarvik16main::FormCreate()
 
 void TTarvik16main::FormActivate()
 {
+    if (const QPointer<QWidget> back = std::exchange(m_focusAfterBox, nullptr)) {
+        back->setFocus(Qt::ActiveWindowFocusReason);
+        return;
+    }
     ApdTerminal1->setFocus();
 }
 

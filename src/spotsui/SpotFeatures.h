@@ -62,7 +62,8 @@ public:
     bool isWanted(const QByteArray& line) const;
 
     // Sets the radio to the spot of this line; a line that is no spot is
-    // passed over.
+    // passed over. The DX window says how it went ("Radio on 14025.0 kHz
+    // CW, Q9XYZ", or why not) at its foot, and assistive tools are told.
     void tuneTo(const QByteArray& line);
 
     void LoadSettings(const TIniFile& ini);
@@ -106,6 +107,7 @@ private:
     void loadCountries();
     void refreshWindow();
     void say(const QString& text);
+    void tuneEnded(const QString& word);
 
     QWidget* m_window;
     TkxMemo* m_dx;
@@ -126,4 +128,7 @@ private:
     std::function<void(const QString&)> m_speak;
     std::function<void()> m_playSound;
     std::function<QDateTime()> m_clock;
+    // The calls of the tunings asked for and not ended: the one rigctld is
+    // on, and the one waiting to take its place.
+    QList<QByteArray> m_tuningCalls;
 };
