@@ -351,8 +351,6 @@ void TkxMemo::applyLook(const QTextBlock& block)
     QTextCursor cursor(block);
     QTextBlockFormat format = block.blockFormat();
     QTextCharFormat chars;
-    // A style name of the window's font ("Regular") would win over the weight.
-    chars.setFontStyleName(QString());
     if (highlighted) {
         format.setBackground(QColor(0xFF, 0xF0, 0x80));
         chars.setFontWeight(QFont::Bold);
