@@ -8,6 +8,7 @@
 #include "GrowingLayout.h"
 #include "Kxmemo16.h"
 #include "ListWindowsFont.h"
+#include "MenuItemAccessible.h"
 #include "MessageBox.h"
 #include "SpotFeatures.h"
 #include "PaneCycle.h"
@@ -76,6 +77,7 @@ void TTarvik16main::buildForm()
 {
     setWindowTitle(QStringLiteral("Tarvik 16"));
     setAccessibleName(QStringLiteral("Tarvik 16"));
+    MenuItemAccessible::install();
     QFont windowFont(QStringLiteral("Arial"));
     windowFont.setPixelSize(13);
     setFont(windowFont);
