@@ -9,6 +9,7 @@
 #include "IniFile.h"
 #include "Kxmemo16.h"
 #include "ListWindowsFont.h"
+#include "MenuItemAccessible.h"
 #include "MessageBox.h"
 #include "SpotFeatures.h"
 #include "PaneCycle.h"
@@ -21,11 +22,14 @@
 #include "ComPortNames.h"
 #include "NodeProfiles.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTimer>
+#include <utility>
 
 #include <cstdio>
 
@@ -79,6 +83,7 @@ void TTarvik16main::buildForm()
 {
     setWindowTitle(QStringLiteral("Tarvik 16"));
     setAccessibleName(QStringLiteral("Tarvik 16"));
+    MenuItemAccessible::install();
     QFont windowFont(QStringLiteral("Arial"));
     windowFont.setPixelSize(13);
     setFont(windowFont);
@@ -225,11 +230,28 @@ void TTarvik16main::bindHandlers()
     bind(About1, &TTarvik16main::About1Click);
     // Queued: a problem found while a line is routed is shown once the
     // routing handler has ended, not from inside it.
-    const auto showProblem = [this](const QString& title, const QString& text) {
-        MessageBox::show(this, QMessageBox::Warning, title, text);
-    };
-    connect(Spots, &SpotFeatures::problem, this, showProblem, Qt::QueuedConnection);
-    connect(Speech, &SpeechControl::problem, this, showProblem, Qt::QueuedConnection);
+    connect(
+        Spots, &SpotFeatures::problem, this,
+        [this](const QString& title, const QString& text) {
+            // The box is about what the operator did where the focus is (a
+            // tune from the DX window): the focus goes back there after it.
+            const QPointer<QWidget> back = QApplication::focusWidget();
+            MessageBox::show(this, QMessageBox::Warning, title, text);
+            if (!back || back->window() != this)
+                return;
+            if (isActiveWindow())
+                back->setFocus(Qt::OtherFocusReason);
+            // The window manager may make the window active again only now.
+            m_focusAfterBox = back;
+            QTimer::singleShot(1000, this, [this] { m_focusAfterBox.clear(); });
+        },
+        Qt::QueuedConnection);
+    connect(
+        Speech, &SpeechControl::problem, this,
+        [this](const QString& title, const QString& text) {
+            MessageBox::show(this, QMessageBox::Warning, title, text);
+        },
+        Qt::QueuedConnection);
     bind(NetworkNode1, &TTarvik16main::NetworkNode1Click);
     BindNodeStatus();
 
@@ -255,6 +277,10 @@ void TTarvik16main::FormCreate()
 
 void TTarvik16main::FormActivate()
 {
+    if (const QPointer<QWidget> back = std::exchange(m_focusAfterBox, nullptr)) {
+        back->setFocus(Qt::ActiveWindowFocusReason);
+        return;
+    }
     ApdTerminal1->setFocus();
 }
 

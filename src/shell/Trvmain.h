@@ -9,6 +9,7 @@
 #include "StatusField.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <cstdint>
 #include <memory>
 
@@ -150,4 +151,8 @@ private:
     void placeStatusFields();
     bool m_communicationsRunning = false;
     bool m_closingForSignal = false;
+    // Where the focus goes back to when the window is active again after a
+    // spot feature's box (the DX window the operator tuned from), instead
+    // of the pane; only for the activation that ends the box.
+    QPointer<QWidget> m_focusAfterBox;
 };

@@ -71,11 +71,17 @@ SpotFeatures::SpotFeatures(QWidget* window, TkxMemo* dxWindow)
 {
     m_playSound = [] { QApplication::beep(); };
     m_clock = [] { return QDateTime::currentDateTimeUtc(); };
-    connect(m_rig, &RigctldClient::failed, this,
-            [this](const QString& message) { emit problem(tr("Tune the Radio"), message); });
+    connect(m_rig, &RigctldClient::failed, this, [this](const QString& message) {
+        const QString call = m_tuningCalls.isEmpty() ? QString() : QString::fromLatin1(m_tuningCalls.first());
+        tuneEnded(tr("Radio not tuned to %1: %2").arg(call, message));
+        emit problem(tr("Tune the Radio"), message);
+    });
     connect(m_rig, &RigctldClient::tuned, this, [this](qint64 hz, const QByteArray& mode) {
-        say(tr("Radio on %1 kilohertz %2")
-                .arg(QString::number(double(hz) / 1000.0, 'f', 1), QString::fromLatin1(mode)));
+        const QString call = m_tuningCalls.isEmpty() ? QString() : QString::fromLatin1(m_tuningCalls.first());
+        const QString kHz = QString::number(double(hz) / 1000.0, 'f', 1);
+        const QString shownMode = QString::fromLatin1(mode);
+        say(tr("Radio on %1 kilohertz %2, %3").arg(kHz, shownMode, call));
+        tuneEnded(tr("Radio on %1 kHz %2, %3").arg(kHz, shownMode, call));
     });
     if (m_dx) {
         refreshWindow();
@@ -100,8 +106,10 @@ void SpotFeatures::addMenu(QMenuBar* bar, QMenu* before)
     SpotLog1->setChecked(m_logOn);
     SpotLog1->setToolTip(tr("Append every spot to %1").arg(SpotLog::defaultPath()));
     connect(GoToDXWindow1, &QAction::triggered, this, [this] {
-        if (m_dx)
-            m_dx->setFocus(Qt::ShortcutFocusReason);
+        if (!m_dx)
+            return;
+        m_dx->GoToNewest();
+        m_dx->setFocus(Qt::ShortcutFocusReason);
     });
     connect(Filter1, &QAction::triggered, this, &SpotFeatures::FilterClick);
     connect(Alerts1, &QAction::triggered, this, &SpotFeatures::AlertsClick);
@@ -224,7 +232,21 @@ void SpotFeatures::tuneTo(const QByteArray& line)
     if (!spot)
         return;
     const qint64 hz = qRound64(spot->kHz * 1000.0);
+    // A tuning asked for while one runs takes the place of any waiting.
+    if (!m_rig->isBusy())
+        m_tuningCalls.clear();
+    else if (m_tuningCalls.size() > 1)
+        m_tuningCalls.resize(1);
+    m_tuningCalls.append(spot->call);
     m_rig->tune(hz, Rigctl::modeFor(spot->mode, spot->kHz));
+}
+
+void SpotFeatures::tuneEnded(const QString& word)
+{
+    if (!m_tuningCalls.isEmpty())
+        m_tuningCalls.removeFirst();
+    if (m_dx)
+        m_dx->ShowWord(word);
 }
 
 void SpotFeatures::setFilter(const SpotFilter& filter)

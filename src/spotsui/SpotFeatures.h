@@ -66,7 +66,8 @@ public:
     void alertTalk(const QByteArray& line);
 
     // Sets the radio to the spot of this line; a line that is no spot is
-    // passed over.
+    // passed over. The DX window says how it went ("Radio on 14025.0 kHz
+    // CW, Q9XYZ", or why not) at its foot, and assistive tools are told.
     void tuneTo(const QByteArray& line);
 
     void LoadSettings(const TIniFile& ini);
@@ -110,6 +111,7 @@ private:
     void loadCountries();
     void refreshWindow();
     void say(const QString& text);
+    void tuneEnded(const QString& word);
 
     QWidget* m_window;
     TkxMemo* m_dx;
@@ -130,4 +132,7 @@ private:
     std::function<void(const QString&)> m_speak;
     std::function<void()> m_playSound;
     std::function<QDateTime()> m_clock;
+    // The calls of the tunings asked for and not ended: the one rigctld is
+    // on, and the one waiting to take its place.
+    QList<QByteArray> m_tuningCalls;
 };
