@@ -1,15 +1,19 @@
 #include "StatusField.h"
 
 #include "AccessEvents.h"
+#include "ReadOnlyText.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QFontMetrics>
+
+#include <algorithm>
 
 namespace {
 
 // The accessible side of a status field: a static text whose name is the
 // field's name, whose value and text are the shown text.
-class StatusFieldAccessible : public QAccessibleWidget, public QAccessibleTextInterface
+class StatusFieldAccessible : public QAccessibleWidget, public ReadOnlyText
 {
 public:
     explicit StatusFieldAccessible(TStatusField* field)
@@ -45,50 +49,45 @@ public:
         return QAccessibleWidget::interface_cast(type);
     }
 
-    // The text interface: the shown text, read-only, no selection.
-    void selection(int, int* startOffset, int* endOffset) const override
-    {
-        *startOffset = *endOffset = 0;
-    }
-    int selectionCount() const override { return 0; }
-    void addSelection(int, int) override {}
-    void removeSelection(int) override {}
-    void setSelection(int, int, int) override {}
-    int cursorPosition() const override { return 0; }
-    void setCursorPosition(int) override {}
-    QString text(int startOffset, int endOffset) const override
+    QString shownText() const override { return field()->text(); }
+    // Where each character stands on the screen: a screen reader's review of
+    // the screen takes only text that has a place there.
+    QRect characterRect(int offset) const override
     {
         const QString all = field()->text();
-        startOffset = qBound(0, startOffset, int(all.size()));
-        endOffset =
-            qBound(startOffset, endOffset < 0 ? int(all.size()) : endOffset, int(all.size()));
-        return all.mid(startOffset, endOffset - startOffset);
+        if (offset < 0 || offset >= all.size())
+            return {};
+        const QRect line = lineRect();
+        const QFontMetrics metrics(field()->font());
+        const int left = line.left() + metrics.horizontalAdvance(all.left(offset));
+        const int width = std::max(1, metrics.horizontalAdvance(all.at(offset)));
+        return QRect(field()->mapToGlobal(QPoint(left, line.top())), QSize(width, line.height()));
     }
-    int characterCount() const override { return int(field()->text().size()); }
-    QRect characterRect(int) const override { return {}; }
-    int offsetAtPoint(const QPoint&) const override { return -1; }
-    void scrollToSubstring(int, int) override {}
-    QString attributes(int offset, int* startOffset, int* endOffset) const override
+    int offsetAtPoint(const QPoint& point) const override
     {
-        *startOffset = *endOffset = offset;
-        return {};
+        for (int i = 0; i < characterCount(); ++i) {
+            if (characterRect(i).contains(point))
+                return i;
+        }
+        return -1;
     }
 
 private:
     TStatusField* field() const { return static_cast<TStatusField*>(object()); }
-};
 
-// The notification that carries an announced field's new value: an empty
-// widget without size inside the field, a notification to assistive tools,
-// named by the value it announces.
-class TFieldNotice : public QWidget
-{
-public:
-    explicit TFieldNotice(QWidget* field) : QWidget(field)
+    // The row the text stands on, in the field's coordinates, as the label
+    // aligns it (one line).
+    QRect lineRect() const
     {
-        setObjectName(QStringLiteral("TFieldNotice"));
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        resize(0, 0);
+        const QRect area = field()->contentsRect();
+        const int height = QFontMetrics(field()->font()).height();
+        int top = area.top();
+        const Qt::Alignment align = field()->alignment();
+        if (align & Qt::AlignVCenter)
+            top += (area.height() - height) / 2;
+        else if (align & Qt::AlignBottom)
+            top += area.height() - height;
+        return QRect(area.left(), top, area.width(), height);
     }
 };
 
@@ -96,23 +95,50 @@ QAccessibleInterface* statusFieldFactory(const QString& className, QObject* obje
 {
     if (!object || !object->isWidgetType())
         return nullptr;
+    if (className == QLatin1String(TStatusBar::staticMetaObject.className()))
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::StatusBar);
     if (className == QLatin1String(TStatusField::staticMetaObject.className()))
         return new StatusFieldAccessible(static_cast<TStatusField*>(object));
-    if (object->objectName() == QLatin1String("TFieldNotice") &&
-        qobject_cast<TStatusField*>(object->parent()))
+    if (className == QLatin1String(TAnnouncement::staticMetaObject.className()))
         return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Notification);
     return nullptr;
 }
 
-} // namespace
-
-TStatusField::TStatusField(const QString& text, QWidget* parent) : QLabel(text, parent)
+void installFactory()
 {
     static const bool installed = [] {
         QAccessible::installFactory(statusFieldFactory);
         return true;
     }();
     Q_UNUSED(installed);
+}
+
+} // namespace
+
+TStatusField::TStatusField(const QString& text, QWidget* parent) : QLabel(text, parent)
+{
+    installFactory();
+}
+
+// An empty widget without size inside its owner, named by what it says.
+TAnnouncement::TAnnouncement(QWidget* owner) : QWidget(owner)
+{
+    installFactory();
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    resize(0, 0);
+}
+
+void TAnnouncement::Announce(const QString& text)
+{
+    // A screen reader speaks a notification as it comes into view.
+    setAccessibleName(text);
+    QAccessibleEvent shown(this, QAccessible::ObjectShow);
+    AccessEvents::send(shown);
+}
+
+TStatusBar::TStatusBar(QWidget* parent) : QFrame(parent)
+{
+    installFactory();
 }
 
 void TStatusField::setText(const QString& text)
@@ -123,12 +149,8 @@ void TStatusField::setText(const QString& text)
         return;
     QAccessibleTextUpdateEvent event(this, 0, old, text);
     AccessEvents::send(event);
-    if (m_notice) {
-        // A screen reader speaks a notification as it comes into view.
-        m_notice->setAccessibleName(text);
-        QAccessibleEvent shown(m_notice, QAccessible::ObjectShow);
-        AccessEvents::send(shown);
-    }
+    if (m_notice)
+        m_notice->Announce(text);
     emit TextChanged(text);
 }
 
@@ -137,7 +159,7 @@ void TStatusField::SetAnnounced(bool announced)
     if (announced == Announced())
         return;
     if (announced) {
-        m_notice = new TFieldNotice(this);
+        m_notice = new TAnnouncement(this);
         m_notice->setAccessibleName(text());
     } else {
         delete m_notice;

@@ -12,7 +12,10 @@
 // setText hides QLabel::setText: set the text through a TStatusField
 // pointer, or the change is shown but not announced.
 
+#include <QFrame>
 #include <QLabel>
+
+class TAnnouncement;
 
 class TStatusField : public QLabel
 {
@@ -36,5 +39,27 @@ signals:
 
 private:
     int m_formLeft = 0;
-    QWidget* m_notice = nullptr; // the notification of an announced field
+    TAnnouncement* m_notice = nullptr; // the notification of an announced field
+};
+
+// TAnnouncement: says a text to assistive tools wherever the focus is (a
+// notification inside its owner, which a screen reader speaks as it comes
+// into view). For what the operator must hear at once and a screen reader
+// would not read of itself, such as a combo box's new choice.
+class TAnnouncement : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TAnnouncement(QWidget* owner);
+    void Announce(const QString& text);
+};
+
+// TStatusBar: the panel that holds the status fields. Assistive tools know
+// it as the window's status bar (a screen reader's "read the status bar"
+// finds it).
+class TStatusBar : public QFrame
+{
+    Q_OBJECT
+public:
+    explicit TStatusBar(QWidget* parent = nullptr);
 };

@@ -2,7 +2,11 @@
 
 #include "ComPortNames.h"
 #include "NodeProfiles.h"
+#include "ReadOnlyText.h"
+#include "StatusField.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -24,6 +28,57 @@ NodeDialog::Runner& runner()
     return instance;
 }
 
+// The port box as assistive tools see it: a combo box whose shown text is
+// its chosen entry. (A screen reader reads a closed combo box by its text;
+// the toolkit's own combo box gives it none, so the COM number went unread.)
+class PortBoxAccessible : public QAccessibleWidget, public ReadOnlyText
+{
+public:
+    explicit PortBoxAccessible(QComboBox* box) : QAccessibleWidget(box, QAccessible::ComboBox)
+    {
+        addControllingSignal(QStringLiteral("currentIndexChanged(int)"));
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Value)
+            return box()->currentText();
+        return QAccessibleWidget::text(t);
+    }
+    QStringList actionNames() const override
+    {
+        return QAccessibleWidget::actionNames() << showMenuAction();
+    }
+    void doAction(const QString& action) override
+    {
+        if (action == showMenuAction())
+            box()->showPopup();
+        else
+            QAccessibleWidget::doAction(action);
+    }
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    QString shownText() const override { return box()->currentText(); }
+
+private:
+    QComboBox* box() const { return static_cast<QComboBox*>(object()); }
+};
+
+const QString PortBoxName = QStringLiteral("NodePortBox");
+
+QAccessibleInterface* portBoxFactory(const QString&, QObject* object)
+{
+    if (object && object->objectName() == PortBoxName)
+        if (auto* box = qobject_cast<QComboBox*>(object))
+            return new PortBoxAccessible(box);
+    return nullptr;
+}
+
 } // namespace
 
 NodeDialog::NodeDialog(const ComPortNames& names, const NodeProfiles& profiles, QWidget* parent)
@@ -32,15 +87,22 @@ NodeDialog::NodeDialog(const ComPortNames& names, const NodeProfiles& profiles, 
     setObjectName(QStringLiteral("NodeDialog"));
     setWindowTitle(QStringLiteral("Network Node"));
 
+    static const bool accessibleInstalled = [] {
+        QAccessible::installFactory(portBoxFactory);
+        return true;
+    }();
+    Q_UNUSED(accessibleInstalled);
     PortBox = new QComboBox(this);
+    PortBox->setObjectName(PortBoxName);
     for (std::uint16_t n = 1; n <= ComPortNames::HighestPort; ++n)
         PortBox->addItem(QStringLiteral("COM%1").arg(n));
     HostEdit = new QLineEdit(this);
-    HostEdit->setPlaceholderText(QStringLiteral("dxc.example.net"));
+    // An example, said as one, where no host is entered yet.
+    HostEdit->setPlaceholderText(QStringLiteral("for example dxc.example.net"));
     PortNumberBox = new QSpinBox(this);
     PortNumberBox->setRange(1, 65535);
     PortNumberBox->setValue(DefaultNodePort);
-    PlainTcpBox = new QCheckBox(QStringLiteral("Plain TCP (the node does not speak telnet)"), this);
+    PlainTcpBox = new QCheckBox(QStringLiteral("Plain &TCP (the node does not speak telnet)"), this);
     CallsignEdit = new QLineEdit(this);
     CallsignEdit->setMaxLength(32);
     CommandsEdit = new QPlainTextEdit(this);
@@ -49,6 +111,9 @@ NodeDialog::NodeDialog(const ComPortNames& names, const NodeProfiles& profiles, 
     HintLabel = new QLabel(this);
     HintLabel->setWordWrap(true);
     Buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    // Letters of their own: Alt+C is the callsign's.
+    Buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("&OK"));
+    Buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("C&ancel"));
 
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("&Use as:"), PortBox);
@@ -70,8 +135,13 @@ NodeDialog::NodeDialog(const ComPortNames& names, const NodeProfiles& profiles, 
 
     connect(Buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(Buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(PortBox, &QComboBox::currentIndexChanged, this,
-            [this](int index) { showPort(std::uint16_t(index + 1)); });
+    // A new choice is said as it is made: a screen reader reads nothing of
+    // a change in a closed combo box by itself.
+    auto* chosen = new TAnnouncement(PortBox);
+    connect(PortBox, &QComboBox::currentIndexChanged, this, [this, chosen](int index) {
+        showPort(std::uint16_t(index + 1));
+        chosen->Announce(PortBox->currentText());
+    });
     connect(HostEdit, &QLineEdit::textChanged, this, [this] { updateHint(); });
     connect(PortNumberBox, &QSpinBox::valueChanged, this, [this] { updateHint(); });
     connect(PlainTcpBox, &QCheckBox::toggled, this, [this] { updateHint(); });
@@ -136,6 +206,8 @@ void NodeDialog::updateHint()
         HintLabel->setText(QStringLiteral("That is not a host name or an IP address."));
     else
         HintLabel->setText(QStringLiteral("The port will be %1.").arg(setup().address.toString()));
+    // Read with the address: the hint says what the entry makes.
+    HostEdit->setAccessibleDescription(HintLabel->text());
 }
 
 bool NodeDialog::execute()

@@ -304,13 +304,19 @@ void TComPortOptions::FormShow()
     const QString wanted = SettingsPort->TapiMode() == TTapiMode::tmOff
                                ? DirectPortEntry::text(SettingsPort->ComNumber())
                                : DeviceName;
-    int found = -1;
-    for (int i = 0; i < PortComboBox->count(); ++i) {
-        if (sameTextIgnoringAsciiCase(PortComboBox->itemText(i), wanted)) {
-            found = i;
-            break;
+    auto entryOf = [this](const QString& text) {
+        for (int i = 0; i < PortComboBox->count(); ++i) {
+            if (sameTextIgnoringAsciiCase(PortComboBox->itemText(i), text))
+                return i;
         }
-    }
+        return -1;
+    };
+    int found = entryOf(wanted);
+    // A port not yet chosen from the list (as at start, with the port read
+    // from the settings file) opens by its number all the same: its entry
+    // shows, and with it its device. Nothing is chosen by this.
+    if (found < 0 && SettingsPort->ComNumber() != 0)
+        found = entryOf(DirectPortEntry::text(SettingsPort->ComNumber()));
     {
         // Choosing the entry here is no change by the operator.
         const QSignalBlocker blocker(PortComboBox);

@@ -66,6 +66,21 @@ QString codeText(int code)
 
 } // namespace Rigctl
 
+namespace {
+
+// A line of the peer as a message can show it: printable, at most 40 signs.
+QString shown(const QByteArray& line)
+{
+    QString text;
+    for (const char c : line.left(40))
+        text += (c >= ' ' && c <= '~') ? QChar::fromLatin1(c) : QChar(u'?');
+    if (line.size() > 40)
+        text += QStringLiteral("...");
+    return text;
+}
+
+} // namespace
+
 TuneExchange::TuneExchange(qint64 hz, QByteArray mode) : m_hz(hz), m_mode(std::move(mode)) {}
 
 TuneExchange::Step TuneExchange::start()
@@ -74,33 +89,61 @@ TuneExchange::Step TuneExchange::start()
     return {Step::Send, m_pending, {}};
 }
 
+QString TuneExchange::noiseSummary() const
+{
+    if (m_noiseLines == 0)
+        return {};
+    return QStringLiteral("%1 %2 that %3 no rigctld answer (the first: \"%4\")")
+        .arg(m_noiseLines)
+        .arg(m_noiseLines == 1 ? QStringLiteral("line") : QStringLiteral("lines"),
+             m_noiseLines == 1 ? QStringLiteral("is") : QStringLiteral("are"), shown(m_firstNoise));
+}
+
 TuneExchange::Step TuneExchange::received(QByteArrayView bytes)
 {
     m_input += bytes;
-    // A rigctld answer is short; a peer that sends a flood without a line
-    // break is no rigctld.
-    if (m_input.size() > 4096)
-        return {Step::Failed, {}, QStringLiteral("rigctld sent an answer that is not one")};
+    const QString command = QString::fromLatin1(pendingCommand());
     for (;;) {
         const qsizetype end = m_input.indexOf('\n');
         if (end < 0)
-            return {};
+            break;
         const QByteArray line = m_input.left(end);
         m_input.remove(0, end + 1);
         const std::optional<int> code = Rigctl::reportCode(line);
-        if (!code)
-            continue; // a get command's value, not our answer
+        if (!code) {
+            // A stray line (a get command's value) is passed over; a flood
+            // of them is no rigctld.
+            if (m_noiseLines++ == 0)
+                m_firstNoise = line.trimmed();
+            if (m_noiseLines > MaxNoiseLines)
+                return {Step::Failed,
+                        {},
+                        QStringLiteral("answered \"%1\" with %2.").arg(command, noiseSummary())};
+            continue;
+        }
         if (*code != 0) {
             return {Step::Failed,
                     {},
-                    QStringLiteral("rigctld refused \"%1\": %2 (RPRT %3).")
-                        .arg(QString::fromLatin1(pendingCommand()), Rigctl::codeText(*code))
+                    QStringLiteral("refused \"%1\": %2 (RPRT %3).")
+                        .arg(command, Rigctl::codeText(*code))
                         .arg(*code)};
         }
+        m_noiseLines = 0;
+        m_firstNoise.clear();
         if (m_modeSent || m_mode.isEmpty())
             return {Step::Done, {}, {}};
         m_modeSent = true;
         m_pending = "M " + m_mode + " 0\n";
         return {Step::Send, m_pending, {}};
     }
+    // A rigctld answer is short; a peer that sends a flood without a line
+    // break is no rigctld.
+    if (m_input.size() > MaxLineBytes)
+        return {Step::Failed,
+                {},
+                QStringLiteral("answered \"%1\" with more than %2 bytes without a line break, "
+                               "which is no rigctld answer.")
+                    .arg(command)
+                    .arg(MaxLineBytes)};
+    return {};
 }

@@ -3,7 +3,10 @@
 // line ("F 14025000", "M CW 0"), each answered by "RPRT n" where 0 is
 // success and a negative n an error of the radio library. No socket here:
 // a TuneExchange is given the bytes that arrive and says what to send next,
-// when it is done and why it failed.
+// when it is done and why it failed. Its messages follow the name of the
+// peer ("rigctld at 127.0.0.1:4532 refused ..."), which the connection
+// knows. A peer that floods the answer with lines that are no report (more
+// than MaxNoiseLines) or with bytes without a line break is no rigctld.
 
 #include "BandPlan.h"
 
@@ -29,6 +32,9 @@ QString codeText(int code);
 class TuneExchange
 {
 public:
+    static constexpr int MaxNoiseLines = 16;
+    static constexpr qsizetype MaxLineBytes = 4096;
+
     struct Step
     {
         enum Kind { Wait, Send, Done, Failed } kind = Wait;
@@ -48,6 +54,9 @@ public:
     QByteArray mode() const { return m_mode; }
     // The command waiting for its answer, without its line break.
     QByteArray pendingCommand() const { return m_pending.trimmed(); }
+    // What came instead of an answer to it, for a message: empty, or
+    // "2 lines that are no rigctld answer (the first: "...")".
+    QString noiseSummary() const;
 
 private:
     qint64 m_hz;
@@ -55,4 +64,6 @@ private:
     QByteArray m_pending;
     QByteArray m_input;
     bool m_modeSent = false;
+    int m_noiseLines = 0;
+    QByteArray m_firstNoise;
 };

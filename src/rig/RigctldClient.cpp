@@ -29,7 +29,10 @@ void RigctldClient::setEndpoint(const QString& host, quint16 port)
 
 QString RigctldClient::where() const
 {
-    return QStringLiteral("%1:%2").arg(m_host).arg(m_port);
+    // An IPv6 address in brackets, so that the port stands apart.
+    const QString host =
+        m_host.contains(QLatin1Char(':')) ? QStringLiteral("[%1]").arg(m_host) : m_host;
+    return QStringLiteral("%1:%2").arg(host).arg(m_port);
 }
 
 void RigctldClient::tune(qint64 hz, const QByteArray& mode)
@@ -85,7 +88,7 @@ void RigctldClient::handle(const TuneExchange::Step& step)
         return;
     }
     case TuneExchange::Step::Failed:
-        fail(step.message);
+        fail(QStringLiteral("rigctld at %1 %2").arg(where(), step.message));
         return;
     }
 }
@@ -119,12 +122,21 @@ void RigctldClient::onTimeout()
         return;
     const bool connected = m_socket.state() == QAbstractSocket::ConnectedState;
     const double seconds = m_timeoutMs / 1000.0;
-    fail(connected ? QStringLiteral("rigctld at %1 did not answer \"%2\" within %3 s.")
-                         .arg(where(), QString::fromLatin1(m_exchange->pendingCommand()))
-                         .arg(seconds)
-                   : QStringLiteral("No connection to rigctld at %1 within %2 s.")
-                         .arg(where())
-                         .arg(seconds));
+    const QString command = QString::fromLatin1(m_exchange->pendingCommand());
+    const QString noise = m_exchange->noiseSummary();
+    if (!connected)
+        fail(QStringLiteral("No connection to rigctld at %1 within %2 s.")
+                 .arg(where())
+                 .arg(seconds));
+    else if (noise.isEmpty())
+        fail(QStringLiteral("rigctld at %1 did not answer \"%2\" within %3 s.")
+                 .arg(where(), command)
+                 .arg(seconds));
+    else
+        fail(QStringLiteral("rigctld at %1 sent no answer to \"%2\" within %3 s, only %4.")
+                 .arg(where(), command)
+                 .arg(seconds)
+                 .arg(noise));
 }
 
 void RigctldClient::fail(const QString& message)

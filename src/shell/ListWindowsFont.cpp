@@ -41,6 +41,15 @@ void ListWindowsFont::apply(const QFont& font)
     if (pixels <= 0)
         pixels = QFontInfo(font).pixelSize();
     shown.setPixelSize(std::clamp(pixels, smallestPixels, largestPixels));
+    // A font from the font dialog names its style ("Regular"), which would
+    // win over the weight of every line: the wanted lines' bold would be
+    // lost. The style is kept as a weight and a slant instead.
+    if (!shown.styleName().isEmpty()) {
+        const QFontInfo chosen(font);
+        shown.setStyleName(QString());
+        shown.setWeight(QFont::Weight(chosen.weight()));
+        shown.setItalic(chosen.italic());
+    }
     m_font = shown;
     // A font larger than the form's may push the ends of the lines out of
     // the window: it can then be scrolled sideways.

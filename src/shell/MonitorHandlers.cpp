@@ -11,8 +11,22 @@
 #include "Terminal.h"
 #include "Trvmain.h"
 
+#include <QDateTime>
 #include <QLabel>
 #include <QScopedValueRollback>
+
+namespace {
+
+// The pane's line when the node is lost or back: the status text with the
+// time it happened, marked as the program's own.
+QByteArray paneNotice(const QString& text)
+{
+    return QStringLiteral("*** %1 %2")
+        .arg(QDateTime::currentDateTimeUtc().toString(QStringLiteral("HHmm'Z'")), text)
+        .toLatin1();
+}
+
+} // namespace
 
 void TTarvik16main::Monitor1Click()
 {
@@ -100,15 +114,24 @@ QString TTarvik16main::StatusText(const MonitorSession::Status& status)
 
 void TTarvik16main::SessionStateChanged(const MonitorSession::Status& status)
 {
-    StatusLabel->setText(StatusText(status));
+    using State = MonitorSession::State;
+    const QString text = StatusText(status);
+    StatusLabel->setText(text);
+    // The pane says once that the node is lost (not again for every try
+    // that fails), and that it is back.
+    if ((status.state == State::Lost && m_lastState != State::Lost) || status.state == State::Back)
+        ApdTerminal1->ShowNotice(paneNotice(text));
+    m_lastState = status.state;
 }
 
 void TTarvik16main::SessionDeviceLost(const QString& reason)
 {
-    // A device that reconnects (a network node) lost only when it could not
-    // be reached: its reason says host and port.
+    // A device that reconnects (a network node) is lost only when it could
+    // not be reached: its reason says host and port, and the operator may
+    // try it again at once.
     if (Session->capabilities().reconnects) {
-        MessageBox::serialPortError(this, reason);
+        if (MessageBox::retryOrCancel(this, QStringLiteral("Network Node Error"), reason))
+            StartMonitoring(QStringLiteral("Port Already Open.  Select another Com port."));
         return;
     }
     const QString why = reason.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(reason);

@@ -10,6 +10,7 @@
 #include "IniFile.h"
 #include "Kxmemo16.h"
 #include "ListWindowsFont.h"
+#include "MenuItemAccessible.h"
 #include "MessageBox.h"
 #include "SpotFeatures.h"
 #include "PaneCycle.h"
@@ -24,11 +25,14 @@
 #include "ComPortNames.h"
 #include "NodeProfiles.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTimer>
+#include <utility>
 
 #include <cstdio>
 
@@ -93,6 +97,7 @@ void TTarvik16main::buildForm()
 {
     setWindowTitle(QStringLiteral("Tarvik 16"));
     setAccessibleName(QStringLiteral("Tarvik 16"));
+    MenuItemAccessible::install();
     QFont windowFont(QStringLiteral("Arial"));
     windowFont.setPixelSize(13);
     setFont(windowFont);
@@ -160,7 +165,7 @@ void TTarvik16main::buildForm()
     ApdTerminal1->SetActive(true);
     ApdTerminal1->resize(ApdTerminal1->sizeHint());
 
-    Panel1 = new QFrame(client);
+    Panel1 = new TStatusBar(client);
     Panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     Panel1->setAccessibleName(QStringLiteral("Status bar"));
     Panel1->setAutoFillBackground(true); // nothing behind it shows through
@@ -190,6 +195,13 @@ void TTarvik16main::buildForm()
     // The operator hears these two change wherever the focus is.
     StatusLabel->SetAnnounced(true);
     ScrollbackModeLabel->SetAnnounced(true);
+    // The monitoring field shows the whole of each text it is given (a
+    // node's "Connecting to HOST:PORT" is long): the fields after it move on
+    // when it needs the room.
+    connect(StatusLabel, &TStatusField::TextChanged, this, [this] {
+        StatusLabel->adjustSize();
+        placeStatusFields();
+    });
 
     FontDialog1 = new TFontDialog(this);
     buildLayoutChoices();
@@ -251,16 +263,32 @@ void TTarvik16main::bindHandlers()
     connect(
         Spots, &SpotFeatures::problem, this,
         [this](const QString& title, const QString& text) {
+            // The box is about what the operator did where the focus is (a
+            // tune from the DX window): the focus goes back there after it.
+            const QPointer<QWidget> back = QApplication::focusWidget();
+            MessageBox::show(this, QMessageBox::Warning, title, text);
+            if (!back || back->window() != this)
+                return;
+            if (isActiveWindow())
+                back->setFocus(Qt::OtherFocusReason);
+            // The window manager may make the window active again only now.
+            m_focusAfterBox = back;
+            QTimer::singleShot(1000, this, [this] { m_focusAfterBox.clear(); });
+        },
+        Qt::QueuedConnection);
+    connect(
+        Speech, &SpeechControl::problem, this,
+        [this](const QString& title, const QString& text) {
             MessageBox::show(this, QMessageBox::Warning, title, text);
         },
         Qt::QueuedConnection);
     bind(NetworkNode1, &TTarvik16main::NetworkNode1Click);
 
     // The Spots menu before Help; the Speak items at the end of Settings.
-    auto* spotsMenu = new QMenu(tr("S&pots"), MainMenu1);
-    MainMenu1->insertMenu(Help1->menuAction(), spotsMenu);
+    Spots->Spots1 = new QMenu(tr("S&pots"), MainMenu1);
+    MainMenu1->insertMenu(Help1->menuAction(), Spots->Spots1);
     for (Feature* part : Spots->features())
-        AddFeature(*part, spotsMenu);
+        AddFeature(*part, Spots->Spots1);
     AddFeature(*Speech, Settings1);
 
     connect(Session, &MonitorSession::dxLine, this, &TTarvik16main::SessionDXLine);
@@ -291,6 +319,10 @@ void TTarvik16main::FormCreate()
 
 void TTarvik16main::FormActivate()
 {
+    if (const QPointer<QWidget> back = std::exchange(m_focusAfterBox, nullptr)) {
+        back->setFocus(Qt::ActiveWindowFocusReason);
+        return;
+    }
     ApdTerminal1->setFocus();
 }
 
@@ -320,7 +352,12 @@ void TTarvik16main::UpdatePortLabels()
         show(DatabitsLabel, QString::number(ApdComPort1->DataBits()));
         show(StopBitsLabel, QString::number(ApdComPort1->StopBits()));
     }
-    // The fields never overlap, and the window never hides one of them.
+    placeStatusFields();
+}
+
+// The fields never overlap, and the window never hides one of them.
+void TTarvik16main::placeStatusFields()
+{
     const int fieldsRight = StatusRow::place(Panel1, 6);
     centralWidget()->setMinimumSize(
         StatusRow::clientMinimum(centralWidget(), Panel1, StatusBarHeight, fieldsRight));

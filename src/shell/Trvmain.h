@@ -14,6 +14,7 @@
 #include "StatusField.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -175,9 +176,16 @@ private:
     void bindHandlers();
     void buildLayoutChoices();
     void saveEntries(TIniFile& ini);
+    void placeStatusFields();
     bool m_communicationsRunning = false;
     QList<Feature*> m_features;
     // The spot of the DX line being given to the DX window now.
     const Spot* m_spotShown = nullptr;
+    // The session's state shown last.
+    MonitorSession::State m_lastState = MonitorSession::State::Off;
     bool m_closingForSignal = false;
+    // Where the focus goes back to when the window is active again after a
+    // spot feature's box (the DX window the operator tuned from), instead
+    // of the pane; only for the activation that ends the box.
+    QPointer<QWidget> m_focusAfterBox;
 };

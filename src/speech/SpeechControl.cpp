@@ -1,6 +1,7 @@
 #include "SpeechControl.h"
 
 #include "IniFile.h"
+#include "OffThreadEngine.h"
 #include "QtSpeechEngine.h"
 #include "Spot.h"
 #include "SpeechQueue.h"
@@ -90,7 +91,15 @@ void SpeechControl::speakChanged(bool on)
     }
     if (m_queue)
         return;
-    m_engine = engineFactory() ? engineFactory()() : std::make_unique<QtSpeechEngine>();
+    m_engine = engineFactory()
+                   ? engineFactory()()
+                   : std::make_unique<OffThreadEngine>(&QtSpeechEngine::open, OpenLimit);
+    connect(m_engine.get(), &SpeechEngine::problem, this, [this](const QString& message) {
+        emit problem(tr("Speak"),
+                     tr("%1 Nothing is spoken; switch Settings, Speak off and on again to try "
+                        "once more.")
+                         .arg(message));
+    });
     m_queue = std::make_unique<SpeechQueue>(*m_engine);
     m_queue->setQuiet(
         [this] { return QuietInScrollback->isChecked() && m_inScrollback && m_inScrollback(); });

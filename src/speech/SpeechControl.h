@@ -2,13 +2,16 @@
 // SpeechControl: the operator's choices about speech, as items of the
 // Settings menu kept in the settings file's section "Speech", and the
 // speaking of new list window lines by them. Speak is off by default; while
-// it is off there is no engine and no queue, and new lines cost a test. It
-// is a Feature of the main window, which puts its items into the Settings
-// menu.
+// it is off there is no engine and no queue, and new lines cost a test.
+// Switching it on opens the engine off the window's thread, within
+// OpenLimit; when the speech service cannot be used, `problem` says so
+// (Speak stays on, and switching it off and on tries again). It is a
+// Feature of the main window, which puts its items into the Settings menu.
 
 #include "Feature.h"
 
 #include <QObject>
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -55,10 +58,17 @@ public:
     // The queue while speech is on, null while it is off.
     SpeechQueue* Queue() const { return m_queue.get(); }
 
+    static constexpr std::chrono::seconds OpenLimit{10};
+
     // What makes the engine when speech is switched on; tests put in a
-    // recording one (an empty function restores Qt TextToSpeech).
+    // recording one (an empty function restores Qt TextToSpeech, opened
+    // off the window's thread).
     using EngineFactory = std::function<std::unique_ptr<SpeechEngine>()>;
     static void SetEngineFactory(EngineFactory factory);
+
+signals:
+    // Why nothing is spoken, for the operator.
+    void problem(const QString& title, const QString& message);
 
 private:
     void speakChanged(bool on);

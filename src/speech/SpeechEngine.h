@@ -1,6 +1,8 @@
 #pragma once
 // The voice that speaks: one utterance at a time. `done` follows every
-// `say`, when the utterance has ended or could not be spoken.
+// `say`, when the utterance has ended or could not be spoken. `problem`
+// says, for the operator, why nothing is spoken (the speech service cannot
+// be reached, or does not answer).
 
 #include <QObject>
 #include <QString>
@@ -14,4 +16,5 @@ public:
 
 signals:
     void done();
+    void problem(const QString& message);
 };

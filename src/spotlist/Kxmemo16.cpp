@@ -1,9 +1,13 @@
 #include "Kxmemo16.h"
 
+#include "AccessEvents.h"
 #include "CaretLineMark.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QHelpEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -12,6 +16,7 @@
 #include <QToolTip>
 #include <algorithm>
 #include <chrono>
+#include <utility>
 #include <stdexcept>
 
 namespace {
@@ -47,6 +52,25 @@ QString shownText(const QByteArray& line)
     return text;
 }
 
+// How long a word for the operator stays at the foot of the window.
+constexpr std::chrono::seconds WordTime{6};
+
+const QString NoticeName = QStringLiteral("TkxMemoNotice");
+const QString WordName = QStringLiteral("TkxMemoWord");
+
+// What assistive tools are told of: an empty widget without size inside
+// the window, a notification named by its text, which a screen reader
+// speaks as it comes into view; the word at the foot of the window reads as
+// a notification too.
+QAccessibleInterface* noticeFactory(const QString&, QObject* object)
+{
+    if (!object || !object->isWidgetType() || !qobject_cast<TkxMemo*>(object->parent()))
+        return nullptr;
+    if (object->objectName() == NoticeName)
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Notification);
+    return nullptr;
+}
+
 } // namespace
 
 TkxMemo::TkxMemo(QWidget* owner) : QPlainTextEdit(owner)
@@ -61,6 +85,17 @@ TkxMemo::TkxMemo(QWidget* owner) : QPlainTextEdit(owner)
     m_mirrorTimer.setInterval(DeferredMirrorInterval);
     connect(&m_mirrorTimer, &QTimer::timeout, this, &TkxMemo::mirrorNow);
     new CaretLineMark(this);
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(noticeFactory);
+        return true;
+    }();
+    Q_UNUSED(factoryInstalled);
+    m_wordTimer.setSingleShot(true);
+    m_wordTimer.setInterval(WordTime);
+    connect(&m_wordTimer, &QTimer::timeout, this, [this] {
+        if (m_word)
+            m_word->hide();
+    });
 }
 
 bool TkxMemo::WordWrap() const
@@ -162,6 +197,11 @@ void TkxMemo::mirrorNow()
     QTextDocument* doc = document();
     QScrollBar* bar = verticalScrollBar();
     const bool followNewest = bar->value() == bar->maximum();
+    // A caret on the newest line stays on the newest line, at its start:
+    // left where it was, it would end up past the end of the text after a
+    // caret at the very end, where a screen reader finds no line to read.
+    const bool caretOnNewest =
+        m_shownLines > 0 && waiting > 0 && textCursor().blockNumber() == doc->blockCount() - 1;
 
     // The new lines go in before the old ones go out, in one edit: a full
     // window keeps its number of lines, so the view that follows the newest
@@ -204,8 +244,81 @@ void TkxMemo::mirrorNow()
     m_shownLines = m_list.count();
     m_lastMirrorAdded = waiting;
     m_droppedLines = 0;
+    if (caretOnNewest) {
+        setTextCursor(QTextCursor(doc->lastBlock()));
+        if (hasFocus()) {
+            // The operator reads the newest lines as they come.
+            const QString newest = doc->lastBlock().text();
+            Announce(waiting == 1 ? newest : tr("%1 new lines, the newest: %2").arg(waiting).arg(newest));
+        }
+    }
     if (followNewest)
         bar->setValue(bar->maximum());
+}
+
+void TkxMemo::GoToNewest()
+{
+    mirrorNow();
+    setTextCursor(QTextCursor(document()->lastBlock()));
+    QScrollBar* bar = verticalScrollBar();
+    bar->setValue(bar->maximum());
+}
+
+void TkxMemo::ShowWord(const QString& word)
+{
+    if (!m_word) {
+        m_word = new QLabel(this);
+        m_word->setObjectName(WordName);
+        m_word->setAutoFillBackground(true);
+        m_word->setFrameStyle(QFrame::Box | QFrame::Plain);
+        m_word->setMargin(2);
+        m_word->setAttribute(Qt::WA_TransparentForMouseEvents);
+        QPalette palette = m_word->palette();
+        palette.setColor(QPalette::Window, QColor(0xFF, 0xFF, 0xE0));
+        palette.setColor(QPalette::WindowText, Qt::black);
+        m_word->setPalette(palette);
+    }
+    m_word->setText(word);
+    placeWord();
+    m_word->show();
+    m_word->raise();
+    m_wordTimer.start();
+    Announce(word);
+}
+
+QString TkxMemo::Word() const
+{
+    return m_word && m_word->isVisibleTo(this) ? m_word->text() : QString();
+}
+
+void TkxMemo::placeWord()
+{
+    if (!m_word)
+        return;
+    const QRect area = viewport()->geometry();
+    m_word->setMaximumWidth(area.width());
+    m_word->adjustSize();
+    m_word->move(area.left(), area.bottom() + 1 - m_word->height());
+}
+
+void TkxMemo::resizeEvent(QResizeEvent* event)
+{
+    QPlainTextEdit::resizeEvent(event);
+    placeWord();
+}
+
+void TkxMemo::Announce(const QString& text)
+{
+    if (!m_notice) {
+        m_notice = new QWidget(this);
+        m_notice->setObjectName(NoticeName);
+        m_notice->setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_notice->resize(0, 0);
+        m_notice->show();
+    }
+    m_notice->setAccessibleName(text);
+    QAccessibleEvent shown(m_notice, QAccessible::ObjectShow);
+    AccessEvents::send(shown);
 }
 
 void TkxMemo::SetLineLook(LineHighlight highlighted, LineNote note)
@@ -279,12 +392,32 @@ bool TkxMemo::viewportEvent(QEvent* event)
     return QPlainTextEdit::viewportEvent(event);
 }
 
+QByteArray TkxMemo::lineAt(const QPoint& viewportPos) const
+{
+    return cursorForPosition(viewportPos).block().text().toLatin1();
+}
+
+void TkxMemo::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton) {
+        m_earlierPressLine = std::exchange(m_pressedLine, lineAt(event->position().toPoint()));
+        m_lastPressTime = event->timestamp();
+    }
+    QPlainTextEdit::mousePressEvent(event);
+}
+
+// The line the first click of the double-click was on. The second press
+// comes as a press of its own before the double-click (with its time), or
+// as the double-click alone.
 void TkxMemo::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    const QTextBlock block = cursorForPosition(event->position().toPoint()).block();
+    std::optional<QByteArray> line =
+        event->timestamp() == m_lastPressTime ? m_earlierPressLine : m_pressedLine;
+    m_pressedLine.reset();
+    m_earlierPressLine.reset();
     QPlainTextEdit::mouseDoubleClickEvent(event);
-    if (event->button() == Qt::LeftButton && block.isValid())
-        emit LineActivated(block.text().toLatin1());
+    if (event->button() == Qt::LeftButton)
+        emit LineActivated(line ? *line : lineAt(event->position().toPoint()));
 }
 
 void TkxMemo::keyPressEvent(QKeyEvent* event)

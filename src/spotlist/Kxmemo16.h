@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 class TkxMemo : public QPlainTextEdit
 {
@@ -65,6 +66,17 @@ public:
     void SetLineLook(LineHighlight highlighted, LineNote note);
     void RefreshLineLooks();
 
+    // Puts the caret at the start of the newest line and the view on it.
+    void GoToNewest();
+
+    // A word for the operator about the window (a tuning done or failed):
+    // shown across the foot of the window for a few seconds, and announced
+    // to assistive tools wherever the focus is.
+    void ShowWord(const QString& word);
+    QString Word() const; // the word shown now; empty when none is
+    // Announced to assistive tools only: a notification named by the text.
+    void Announce(const QString& text);
+
 signals:
     // The operator chose a line: a double-click on it, or Enter on the
     // caret's line.
@@ -74,11 +86,15 @@ signals:
 
 protected:
     bool viewportEvent(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void applyLook(const class QTextBlock& block);
+    QByteArray lineAt(const QPoint& viewportPos) const;
+    void placeWord();
     void describeCaretLine();
 
     void mirrorLater();
@@ -98,4 +114,13 @@ private:
     LineNote m_note;
     QString m_description;     // the window's own, before any line's note
     QString m_madeDescription; // the last one made from a line's note
+    // The line under the pointer at the last press: a double-click chooses
+    // it, even when new lines have scrolled another one under the pointer
+    // before the second click.
+    std::optional<QByteArray> m_pressedLine;
+    std::optional<QByteArray> m_earlierPressLine;
+    quint64 m_lastPressTime = 0;
+    class QLabel* m_word = nullptr;
+    QTimer m_wordTimer;
+    QWidget* m_notice = nullptr; // what assistive tools are told of
 };

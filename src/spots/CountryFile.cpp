@@ -2,12 +2,76 @@
 
 #include "AsciiCase.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
+
+CountryFile::Places& placesHook()
+{
+    static CountryFile::Places hook;
+    return hook;
+}
+
+QString systemError(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// The bytes of a regular file, at most limit + 1 of them (one more says it
+// is too big). Anything else is refused before it is opened, and again on
+// the descriptor, in case the path changed in between: a FIFO would block
+// the open, a device would read without end.
+std::optional<QByteArray> readRegularFile(const QString& path, qint64 limit, QString& error)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st
+    {
+    };
+    if (::stat(name.constData(), &st) != 0) {
+        error = systemError(errno);
+        return std::nullopt;
+    }
+    const auto notRegular = [](const struct stat& s) { return !S_ISREG(s.st_mode); };
+    if (notRegular(st)) {
+        error = QStringLiteral("it is not a regular file");
+        return std::nullopt;
+    }
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        error = systemError(errno);
+        return std::nullopt;
+    }
+    QByteArray bytes;
+    if (::fstat(fd, &st) != 0 || notRegular(st)) {
+        error = QStringLiteral("it is not a regular file");
+        ::close(fd);
+        return std::nullopt;
+    }
+    char buffer[65536];
+    while (bytes.size() <= limit) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            error = systemError(errno);
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (n == 0)
+            break;
+        bytes.append(buffer, qsizetype(std::min<qint64>(n, limit + 1 - bytes.size())));
+    }
+    ::close(fd);
+    return bytes;
+}
 
 bool isDigit(char c)
 {
@@ -95,7 +159,9 @@ qsizetype CountryFile::load(QByteArrayView text)
     m_exact.clear();
     m_prefixes.clear();
     m_longestPrefix = 0;
+    m_error.clear();
 
+    qsizetype entries = 0;
     qsizetype pos = 0;
     while (pos < text.size()) {
         // A header: eight fields ended by colons.
@@ -150,6 +216,13 @@ qsizetype CountryFile::load(QByteArrayView text)
             word = AsciiCase::fold(word);
             if (word.isEmpty())
                 continue;
+            if (++entries > MaxEntries) {
+                load({});
+                m_error = QStringLiteral("it holds more than %1 prefixes and calls, more than "
+                                         "any country file")
+                              .arg(MaxEntries);
+                return 0;
+            }
             if (exact) {
                 m_exact.insert(word, entry);
             } else {
@@ -163,19 +236,18 @@ qsizetype CountryFile::load(QByteArrayView text)
 
 bool CountryFile::loadFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QString error;
+    const std::optional<QByteArray> text = readRegularFile(path, MaxBytes, error);
+    if (text && text->size() > MaxBytes)
+        error = QStringLiteral("it is larger than %1 MB, more than any country file")
+                    .arg(MaxBytes >> 20);
+    if (!error.isEmpty()) {
         load({});
+        m_error = error;
         return false;
     }
-    // A country file is a few hundred kilobytes; anything far bigger is not one.
-    constexpr qint64 Limit = 16 << 20;
-    if (file.size() > Limit) {
-        load({});
-        return false;
-    }
-    load(file.readAll());
-    return true;
+    load(*text);
+    return m_error.isEmpty();
 }
 
 std::optional<Country> CountryFile::resolve(const Entry& entry) const
@@ -220,8 +292,26 @@ std::optional<Country> CountryFile::lookup(QByteArrayView call) const
     return std::nullopt;
 }
 
+std::optional<Country> CountryFile::country(const QString& nameOrPrefix) const
+{
+    const QString wanted = nameOrPrefix.trimmed();
+    for (const Country& c : m_countries) {
+        if (wanted.compare(c.name, Qt::CaseInsensitive) == 0 ||
+            wanted.compare(c.prefix, Qt::CaseInsensitive) == 0)
+            return c;
+    }
+    return std::nullopt;
+}
+
+void CountryFile::SetTestHook(Places places)
+{
+    placesHook() = std::move(places);
+}
+
 QStringList CountryFile::searchPlaces()
 {
+    if (placesHook())
+        return placesHook()();
     const QString own = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
                         QStringLiteral("/Tarvik16/cty.dat");
     return {own, QStringLiteral("/usr/share/tlf/cty.dat"),

@@ -17,6 +17,8 @@
 #include <QByteArray>
 #include <QHash>
 #include <QString>
+#include <QStringList>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -34,21 +36,39 @@ struct Country
 class CountryFile
 {
 public:
+    // What a country file may hold: far more than the biggest one shared
+    // (a few megabytes, some hundred thousand prefixes and calls).
+    static constexpr qint64 MaxBytes = 16 << 20;
+    static constexpr qsizetype MaxEntries = 500'000;
+
     // Reads the text of a country file; entries it cannot read are passed
-    // over. Returns how many countries it holds.
+    // over. Returns how many countries it holds; a text with more than
+    // MaxEntries prefixes and calls is no country file: nothing is loaded
+    // and errorString() says so.
     qsizetype load(QByteArrayView text);
-    // Reads the file; false (and nothing loaded) when it cannot be read.
+    // Reads the file, a regular file of at most MaxBytes (a FIFO, a device
+    // or a folder is not opened); false with errorString(), and nothing
+    // loaded, when it cannot be read.
     bool loadFile(const QString& path);
+    // Why the last load gave nothing; empty when it did not fail.
+    QString errorString() const { return m_error; }
     bool isEmpty() const { return m_countries.empty(); }
     qsizetype countryCount() const { return qsizetype(m_countries.size()); }
 
     std::optional<Country> lookup(QByteArrayView call) const;
+    // The country of this name or main prefix, letter case aside.
+    std::optional<Country> country(const QString& nameOrPrefix) const;
 
     // The file the program uses: the named one if given, else the first of
-    // ~/.local/share/Tarvik16/cty.dat and the places Debian's packages put
-    // one (/usr/share/tlf/cty.dat ...) that exists. Empty when none does.
+    // the search places that is a regular file. Empty when none is.
     static QString findFile(const QString& named);
+    // ~/.local/share/Tarvik16/cty.dat, then the places Debian's packages
+    // put one (/usr/share/tlf/cty.dat, xlog's, cqrlog's).
     static QStringList searchPlaces();
+    // While set, the search places are what it gives (tests decide what
+    // exists); unset, the places above.
+    using Places = std::function<QStringList()>;
+    static void SetTestHook(Places places);
 
 private:
     struct Entry
@@ -65,4 +85,5 @@ private:
     QHash<QByteArray, Entry> m_exact;
     QHash<QByteArray, Entry> m_prefixes;
     qsizetype m_longestPrefix = 0;
+    QString m_error;
 };

@@ -35,20 +35,34 @@ bool SpotLog::open(const QString& path)
     m_error.clear();
     QDir().mkpath(QFileInfo(path).absolutePath());
     const QByteArray name = QFile::encodeName(path);
-    m_fd = ::open(name.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    // Only a regular file is a log: a FIFO would block the open until a
+    // reader came, a device would take the lines somewhere else. Checked
+    // before the open and again on the descriptor.
+    struct stat st
+    {
+    };
+    const QString notRegular = QStringLiteral("it is not a regular file");
+    if (::stat(name.constData(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        m_error = notRegular;
+        return false;
+    }
+    m_fd = ::open(name.constData(),
+                  O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
     if (m_fd < 0) {
         m_error = QString::fromLocal8Bit(std::strerror(errno));
         return false;
     }
+    if (::fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close();
+        m_error = notRegular;
+        return false;
+    }
     // How the file ends: empty (a header goes first), unfinished, or whole.
-    struct stat st
-    {
-    };
     m_lineOpen = false;
     bool empty = true;
-    if (::fstat(m_fd, &st) == 0 && st.st_size > 0) {
+    if (st.st_size > 0) {
         empty = false;
-        const int reader = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+        const int reader = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         char last = '\n';
         if (reader >= 0) {
             if (::pread(reader, &last, 1, st.st_size - 1) != 1)

@@ -28,7 +28,8 @@ public:
     static QString defaultPath();
 
     // Opens (creating the folder and the file when missing). False with
-    // errorString() when it cannot.
+    // errorString() when it cannot, or when the path is no regular file
+    // (a FIFO, a device: it is not opened then, and nothing waits).
     bool open(const QString& path);
     void close();
     bool isOpen() const { return m_fd >= 0; }

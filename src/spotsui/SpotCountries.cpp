@@ -39,7 +39,7 @@ void SpotCountries::loadFile()
         m_countries.load({});
         m_state = tr("No country file found.");
     } else if (!m_countries.loadFile(path)) {
-        m_state = tr("Cannot read the country file %1.").arg(path);
+        m_state = tr("Cannot read the country file %1: %2.").arg(path, m_countries.errorString());
     } else if (m_countries.isEmpty()) {
         m_state = tr("%1 holds no countries.").arg(path);
     } else {

@@ -11,17 +11,47 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSpinBox>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 namespace {
 
+AlertsDialog::Asker& askerHook()
+{
+    static AlertsDialog::Asker hook;
+    return hook;
+}
+
+// The hints beside a field are read with it.
+void describe(QWidget* field, const QList<const QLabel*>& hints)
+{
+    QStringList texts;
+    for (const QLabel* hint : hints) {
+        if (!hint->text().isEmpty())
+            texts << hint->text();
+    }
+    field->setAccessibleDescription(texts.join(QLatin1Char(' ')));
+}
+
+QString withoutFullStop(QString text)
+{
+    if (text.endsWith(QLatin1Char('.')))
+        text.chop(1);
+    return text;
+}
+
 QDialogButtonBox* okCancel(QDialog* dialog)
 {
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
+    // Letters of their own: Alt+O and Alt+C are no typing in a field.
+    buttons->button(QDialogButtonBox::Ok)->setText(QDialog::tr("&OK"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(QDialog::tr("&Cancel"));
     QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
     return buttons;
@@ -88,6 +118,7 @@ SpotFilterDialog::SpotFilterDialog(QWidget* parent) : QDialog(parent)
                              this);
     intro->setWordWrap(true);
     layout->addWidget(intro);
+    setAccessibleDescription(intro->text());
     // Each button's letter is its own: the two groups' buttons differ.
     layout->addWidget(boxGroup(tr("Bands"), BandPlan::bands(), bandBoxes, tr("&All bands"),
                                tr("No &bands"), this));
@@ -125,30 +156,109 @@ AlertsDialog::AlertsDialog(QWidget* parent) : QDialog(parent)
     callsEdit = new QPlainTextEdit(this);
     callsEdit->setTabChangesFocus(true);
     callsEdit->setAccessibleName(tr("Wanted calls and prefixes"));
+    callsEdit->setAccessibleDescription(tr("Separated by blanks or commas. * stands for any "
+                                           "characters, ? for one (Q9XYZ, Q9*, */P)."));
     callsLabel->setBuddy(callsEdit);
     auto* countriesLabel = new QLabel(
-        tr("Wanted &countries, one a line (name or main prefix from the country file):"), this);
+        tr("Wanted coun&tries, one a line (name or main prefix from the country file):"), this);
     countriesLabel->setWordWrap(true);
     countriesEdit = new QPlainTextEdit(this);
     countriesEdit->setTabChangesFocus(true);
     countriesEdit->setAccessibleName(tr("Wanted countries"));
     countriesLabel->setBuddy(countriesEdit);
+    countryStateLabel = new QLabel(this);
+    countryStateLabel->setWordWrap(true);
     notifyBox = new QCheckBox(tr("Desktop &notification"), this);
     soundBox = new QCheckBox(tr("&Sound"), this);
     layout->addWidget(callsLabel);
     layout->addWidget(callsEdit);
     layout->addWidget(countriesLabel);
     layout->addWidget(countriesEdit);
+    layout->addWidget(countryStateLabel);
     layout->addWidget(notifyBox);
     layout->addWidget(soundBox);
     layout->addWidget(okCancel(this));
-    resize(420, 360);
+    setCountries(nullptr, {});
+    resize(420, 380);
+}
+
+void AlertsDialog::SetTestHook(Asker asker)
+{
+    askerHook() = std::move(asker);
+}
+
+void AlertsDialog::setCountries(const CountryFile* countries, const QString& state)
+{
+    m_countries = countries;
+    m_countryState = state;
+    countryStateLabel->setText(state.isEmpty() ? QString() : tr("Country file: %1").arg(state));
+    countriesEdit->setAccessibleDescription(QStringList{
+        tr("One a line: a name or main prefix from the country file."), countryStateLabel->text()}
+                                                .join(QLatin1Char(' '))
+                                                .trimmed());
+}
+
+void AlertsDialog::accept()
+{
+    QStringList unknown;
+    for (const QString& country : splitCountries(countriesEdit->toPlainText())) {
+        // One kept before is not asked about again.
+        if (m_keptCountries.contains(country, Qt::CaseInsensitive))
+            continue;
+        if (!m_countries || m_countries->isEmpty() || !m_countries->country(country))
+            unknown << QStringLiteral("\"%1\"").arg(country);
+    }
+    if (unknown.isEmpty()) {
+        QDialog::accept();
+        return;
+    }
+    const QString which = unknown.join(QStringLiteral(", "));
+    const QString state =
+        withoutFullStop(m_countryState.isEmpty() ? tr("No country file found") : m_countryState);
+    const bool one = unknown.size() == 1;
+    const QString text =
+        (m_countries && !m_countries->isEmpty()
+             ? (one ? tr("%1 is not in the country file (%2): no country there has that name or "
+                         "main prefix, so it raises no alert.")
+                    : tr("%1 are not in the country file (%2): no country there has those names "
+                         "or main prefixes, so they raise no alert."))
+             : (one ? tr("No country file is read (%2), so no spot has a country, and %1 raises "
+                         "no alert.")
+                    : tr("No country file is read (%2), so no spot has a country, and %1 raise "
+                         "no alert.")))
+            .arg(which, state) +
+        QStringLiteral("\n\n") +
+        (one ? tr("Keep it, or change it?") : tr("Keep them, or change them?"));
+    bool keep = false;
+    if (askerHook()) {
+        keep = askerHook()(text);
+    } else {
+        QMessageBox box(QMessageBox::Warning, windowTitle(), text, QMessageBox::NoButton, this);
+        QPushButton* keepButton = box.addButton(tr("&Keep"), QMessageBox::AcceptRole);
+        QPushButton* change = box.addButton(tr("C&hange"), QMessageBox::RejectRole);
+        box.setDefaultButton(change);
+        box.setAccessibleName(windowTitle());
+        box.setAccessibleDescription(text);
+        box.exec();
+        keep = box.clickedButton() == keepButton;
+    }
+    if (keep) {
+        QDialog::accept();
+        return;
+    }
+    // Back to the list, the first unknown country selected.
+    const QString first = unknown.first().mid(1, unknown.first().size() - 2);
+    countriesEdit->setFocus(Qt::OtherFocusReason);
+    QTextCursor cursor = countriesEdit->document()->find(first);
+    if (!cursor.isNull())
+        countriesEdit->setTextCursor(cursor);
 }
 
 void AlertsDialog::setSettings(const AlertSettings& s)
 {
     callsEdit->setPlainText(s.calls.join(QLatin1Char(' ')));
     countriesEdit->setPlainText(s.countries.join(QLatin1Char('\n')));
+    m_keptCountries = s.countries;
     notifyBox->setChecked(s.notify);
     soundBox->setChecked(s.sound);
 }
@@ -170,17 +280,21 @@ RadioDialog::RadioDialog(QWidget* parent) : QDialog(parent)
     auto* radio = new QGroupBox(tr("rigctld (Hamlib's radio control daemon)"), this);
     auto* form = new QFormLayout(radio);
     hostEdit = new QLineEdit(radio);
+    hostEdit->setAccessibleDescription(tr("The host rigctld listens on."));
     portBox = new QSpinBox(radio);
     portBox->setRange(1, 65535);
+    portBox->setAccessibleDescription(tr("The port rigctld listens on, 4532 unless it was "
+                                         "started with another."));
     form->addRow(tr("&Host:"), hostEdit);
     form->addRow(tr("&Port:"), portBox);
     layout->addWidget(radio);
 
     auto* country = new QGroupBox(tr("Country file (CTY format)"), this);
     auto* grid = new QGridLayout(country);
+    auto* fileLabel = new QLabel(tr("Country &file:"), country);
     countryFileEdit = new QLineEdit(country);
-    countryFileEdit->setPlaceholderText(tr("the usual places"));
     countryFileEdit->setAccessibleName(tr("Country file"));
+    fileLabel->setBuddy(countryFileEdit);
     auto* browse = new QPushButton(tr("&Browse..."), country);
     connect(browse, &QPushButton::clicked, this, [this] {
         const QString path =
@@ -191,16 +305,18 @@ RadioDialog::RadioDialog(QWidget* parent) : QDialog(parent)
     });
     countryStateLabel = new QLabel(country);
     countryStateLabel->setWordWrap(true);
-    auto* places = new QLabel(tr("Without a name the program looks in %1.")
-                                  .arg(CountryFile::searchPlaces().join(QStringLiteral(", "))),
-                              country);
-    places->setWordWrap(true);
-    grid->addWidget(countryFileEdit, 0, 0);
-    grid->addWidget(browse, 0, 1);
-    grid->addWidget(countryStateLabel, 1, 0, 1, 2);
-    grid->addWidget(places, 2, 0, 1, 2);
+    m_placesLabel = new QLabel(tr("Empty: the program looks in %1.")
+                                   .arg(CountryFile::searchPlaces().join(QStringLiteral(", "))),
+                               country);
+    m_placesLabel->setWordWrap(true);
+    grid->addWidget(fileLabel, 0, 0);
+    grid->addWidget(countryFileEdit, 0, 1);
+    grid->addWidget(browse, 0, 2);
+    grid->addWidget(countryStateLabel, 1, 0, 1, 3);
+    grid->addWidget(m_placesLabel, 2, 0, 1, 3);
     layout->addWidget(country);
     layout->addWidget(okCancel(this));
+    describe(countryFileEdit, {countryStateLabel, m_placesLabel});
     resize(480, 300);
 }
 
@@ -210,6 +326,7 @@ void RadioDialog::setSettings(const RadioSettings& s, const QString& countryStat
     portBox->setValue(s.port);
     countryFileEdit->setText(s.countryFile);
     countryStateLabel->setText(countryState);
+    describe(countryFileEdit, {countryStateLabel, m_placesLabel});
 }
 
 RadioSettings RadioDialog::settings() const

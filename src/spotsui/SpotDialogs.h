@@ -2,12 +2,19 @@
 // The dialogs of the Spots menu. Each edits a copy of its settings and
 // hands it back as a value; the Spots menu applies it when the operator
 // presses OK.
+//
+// For the keyboard and screen readers: every field has a name of its own
+// (never a placeholder standing for a value), the hints beside it are its
+// accessible description, and OK and Cancel have letters that no other
+// item of the dialog uses.
 
 #include "SpotFilter.h"
 
 #include <QDialog>
 #include <QMap>
+#include <functional>
 
+class CountryFile;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -35,6 +42,9 @@ struct AlertSettings
     friend bool operator==(const AlertSettings&, const AlertSettings&) = default;
 };
 
+// OK with a new wanted country that the country file does not know (or
+// with no country file) asks whether to keep it; changing it goes back to
+// the list with the first unknown country selected.
 class AlertsDialog : public QDialog
 {
     Q_OBJECT
@@ -42,11 +52,26 @@ public:
     explicit AlertsDialog(QWidget* parent = nullptr);
     void setSettings(const AlertSettings& settings);
     AlertSettings settings() const;
+    // The country file in use (null: none) and what it gave.
+    void setCountries(const CountryFile* countries, const QString& state);
+
+    void accept() override;
 
     QPlainTextEdit* callsEdit = nullptr;
     QPlainTextEdit* countriesEdit = nullptr;
+    QLabel* countryStateLabel = nullptr;
     QCheckBox* notifyBox = nullptr;
     QCheckBox* soundBox = nullptr;
+
+    // The question about unknown countries: true keeps them. Tests answer it
+    // in advance; unset, a box asks.
+    using Asker = std::function<bool(const QString& text)>;
+    static void SetTestHook(Asker asker);
+
+private:
+    const CountryFile* m_countries = nullptr;
+    QString m_countryState;
+    QStringList m_keptCountries; // as the dialog was given them
 };
 
 struct RadioSettings
@@ -70,6 +95,9 @@ public:
     QSpinBox* portBox = nullptr;
     QLineEdit* countryFileEdit = nullptr;
     QLabel* countryStateLabel = nullptr;
+
+private:
+    QLabel* m_placesLabel = nullptr;
 };
 
 // Calls and countries as typed: calls split at blanks, commas and line

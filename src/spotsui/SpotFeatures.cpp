@@ -9,7 +9,7 @@ SpotFeatures::SpotFeatures(QWidget* window, TkxMemo* dxWindow)
     : QObject(window),
       Gate(m_changed, Countries, window),
       Countries(m_changed),
-      Tuning(m_changed, Countries, window),
+      Tuning(m_changed, Countries, window, dxWindow),
       Logging(m_changed, Countries),
       m_dx(dxWindow)
 {
@@ -39,8 +39,10 @@ QList<Feature::Command> SpotFeatures::commands()
 {
     return {{GoToDXWindow1,
              [this] {
-                 if (m_dx)
-                     m_dx->setFocus(Qt::ShortcutFocusReason);
+                 if (!m_dx)
+                     return;
+                 m_dx->GoToNewest();
+                 m_dx->setFocus(Qt::ShortcutFocusReason);
              }},
             {nullptr, {}}};
 }

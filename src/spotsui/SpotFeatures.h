@@ -29,6 +29,7 @@
 
 class DesktopNotifier;
 class QAction;
+class QMenu;
 class QWidget;
 class RigctldClient;
 class TIniFile;
@@ -59,7 +60,8 @@ public:
     SpotTuning Tuning;
     SpotLogging Logging;
 
-    // The Spots menu's items.
+    // The Spots menu the window puts the items into, and its items.
+    QMenu* Spots1 = nullptr;
     QAction* GoToDXWindow1 = nullptr; // the keyboard into the DX window, where Enter tunes
     QAction* Filter1 = nullptr;
     QAction* Alerts1 = nullptr;
@@ -77,6 +79,9 @@ public:
     QString countryName(const QByteArray& line) const;
     QString countryOf(const Spot& spot) const;
     bool isWanted(const QByteArray& line) const;
+    // Sets the radio to the spot of this line; a line that is no spot is
+    // passed over. The DX window says how it went ("Radio on 14025.0 kHz
+    // CW, Q9XYZ", or why not) at its foot, and assistive tools are told.
     void tuneTo(const QByteArray& line) { Tuning.tuneTo(line); }
     // Raises the alert of a talk line (the operator's trigger found in it) as
     // for a wanted station: notification, sound, speech, as those are set.

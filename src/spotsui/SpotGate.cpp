@@ -155,6 +155,7 @@ void SpotGate::AlertsClick()
 {
     AlertsDialog dialog(m_window);
     dialog.setSettings(alertSettings());
+    dialog.setCountries(&m_countries.countries(), m_countries.state());
     if (dialog.exec() == QDialog::Accepted)
         setAlertSettings(dialog.settings());
 }

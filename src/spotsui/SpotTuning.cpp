@@ -2,6 +2,7 @@
 #include "SpotTuning.h"
 
 #include "IniFile.h"
+#include "Kxmemo16.h"
 #include "RigctldClient.h"
 #include "Spot.h"
 #include "SpotCountries.h"
@@ -14,23 +15,42 @@ const QString radioSection = QStringLiteral("Rig Control");
 
 } // namespace
 
-SpotTuning::SpotTuning(bool& changed, SpotCountries& countries, QWidget* window, QObject* parent)
+SpotTuning::SpotTuning(bool& changed, SpotCountries& countries, QWidget* window, TkxMemo* dx,
+                       QObject* parent)
     : QObject(parent),
       m_changed(changed),
       m_countries(countries),
       m_window(window),
+      m_dx(dx),
       m_port(RigctldClient::DefaultPort),
       m_rig(new RigctldClient(this))
 {
     Radio1 = new QAction(tr("&Radio and Country..."), this);
-    connect(m_rig, &RigctldClient::failed, this,
-            [this](const QString& message) { emit problem(tr("Tune the Radio"), message); });
-    connect(m_rig, &RigctldClient::tuned, this, [this](qint64 hz, const QByteArray& mode) {
-        if (m_speak)
-            m_speak(tr("Radio on %1 kilohertz %2")
-                        .arg(QString::number(double(hz) / 1000.0, 'f', 1),
-                             QString::fromLatin1(mode)));
+    connect(m_rig, &RigctldClient::failed, this, [this](const QString& message) {
+        tuneEnded(tr("Radio not tuned to %1: %2").arg(tuningCall(), message));
+        emit problem(tr("Tune the Radio"), message);
     });
+    connect(m_rig, &RigctldClient::tuned, this, [this](qint64 hz, const QByteArray& mode) {
+        const QString call = tuningCall();
+        const QString kHz = QString::number(double(hz) / 1000.0, 'f', 1);
+        const QString shownMode = QString::fromLatin1(mode);
+        if (m_speak)
+            m_speak(tr("Radio on %1 kilohertz %2, %3").arg(kHz, shownMode, call));
+        tuneEnded(tr("Radio on %1 kHz %2, %3").arg(kHz, shownMode, call));
+    });
+}
+
+QString SpotTuning::tuningCall() const
+{
+    return m_tuningCalls.isEmpty() ? QString() : QString::fromLatin1(m_tuningCalls.first());
+}
+
+void SpotTuning::tuneEnded(const QString& word)
+{
+    if (!m_tuningCalls.isEmpty())
+        m_tuningCalls.removeFirst();
+    if (m_dx)
+        m_dx->ShowWord(word);
 }
 
 QList<Feature::Command> SpotTuning::commands()
@@ -60,6 +80,12 @@ void SpotTuning::tuneTo(const QByteArray& line)
     if (!spot)
         return;
     const qint64 hz = qRound64(spot->kHz * 1000.0);
+    // A tuning asked for while one runs takes the place of any waiting.
+    if (!m_rig->isBusy())
+        m_tuningCalls.clear();
+    else if (m_tuningCalls.size() > 1)
+        m_tuningCalls.resize(1);
+    m_tuningCalls.append(spot->call);
     m_rig->tune(hz, Rigctl::modeFor(spot->mode, spot->kHz));
 }
 

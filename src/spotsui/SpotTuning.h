@@ -3,8 +3,9 @@
 // SpotTuning: sets the radio to a spot's frequency and mode through
 // rigctld (looked for at 127.0.0.1:4532 unless the section "Rig Control"
 // says otherwise), and Spots, Radio and Country, which chooses rigctld's
-// address and the country file. A tuning that fails is said (problem());
-// one that works is spoken where speech is on.
+// address and the country file. The DX window says how a tuning went
+// ("Radio on 14025.0 kHz CW, Q9XYZ", or why not) at its foot; one that
+// fails is said (problem()), one that works is spoken where speech is on.
 
 #include "Feature.h"
 #include "SpotDialogs.h"
@@ -15,12 +16,14 @@
 class QWidget;
 class RigctldClient;
 class SpotCountries;
+class TkxMemo;
 
 class SpotTuning : public QObject, public Feature
 {
     Q_OBJECT
 public:
-    SpotTuning(bool& changed, SpotCountries& countries, QWidget* window,
+    // The dialog opens over `window`; `dx` (if any) shows how a tuning went.
+    SpotTuning(bool& changed, SpotCountries& countries, QWidget* window, TkxMemo* dx,
                QObject* parent = nullptr);
 
     QAction* Radio1 = nullptr;
@@ -43,11 +46,18 @@ signals:
     void problem(const QString& title, const QString& message);
 
 private:
+    void tuneEnded(const QString& word);
+    QString tuningCall() const;
+
     bool& m_changed;
     SpotCountries& m_countries;
     QWidget* m_window;
+    TkxMemo* m_dx;
     QString m_host = QStringLiteral("127.0.0.1");
     quint16 m_port;
     RigctldClient* m_rig;
     std::function<void(const QString&)> m_speak;
+    // The calls of the tunings asked for and not ended: the one rigctld is
+    // on, and the one waiting to take its place.
+    QList<QByteArray> m_tuningCalls;
 };

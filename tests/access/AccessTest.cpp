@@ -92,6 +92,38 @@ TEST_F(Access, everyStatusFieldGivesItsNameAndItsValue)
         expectField(f.field, QString::fromLatin1(f.name), QString::fromLatin1(f.value));
 }
 
+// Orca finds the status bar by its role, and its review of the screen reads
+// the text of each field where it stands: every character has its place,
+// inside the field, one after the other.
+TEST_F(Access, theStatusBarIsOneAndItsFieldsTextsStandWhereTheyAreShown)
+{
+    TTarvik16main& w = *window;
+    QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(w.Panel1);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->role(), QAccessible::StatusBar);
+    EXPECT_EQ(bar->text(QAccessible::Name), QStringLiteral("Status bar"));
+    EXPECT_EQ(bar->childCount(), 7);
+
+    for (TStatusField* field : w.Panel1->findChildren<TStatusField*>()) {
+        SCOPED_TRACE(field->accessibleName().toStdString());
+        QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(field)->textInterface();
+        ASSERT_NE(text, nullptr);
+        const QRect shown(field->mapToGlobal(QPoint(0, 0)), field->size());
+        QRect previous;
+        for (int i = 0; i < text->characterCount(); ++i) {
+            const QRect at = text->characterRect(i);
+            EXPECT_FALSE(at.isEmpty()) << i;
+            EXPECT_TRUE(shown.contains(at)) << i;
+            if (i > 0) {
+                EXPECT_GE(at.left(), previous.right()) << i;
+            }
+            EXPECT_EQ(text->offsetAtPoint(at.center()), i);
+            previous = at;
+        }
+        EXPECT_TRUE(text->characterRect(text->characterCount()).isEmpty());
+    }
+}
+
 TEST_F(Access, monitoringAndTerminalModeChangesAreAnnouncedOnTheirField)
 {
     AccessibleEvents events;
@@ -357,8 +389,20 @@ TEST_F(Access, theWindowNeverGetsSmallerThanItsControls)
     TTarvik16main& w = *window;
     EXPECT_TRUE(w.Panel1->autoFillBackground());
     const QSize sizes[] = {{500, 350}, {595, 400}, {200, 100}, {750, 547}};
-    for (const QSize& size : sizes) {
-        SCOPED_TRACE(QStringLiteral("%1 x %2").arg(size.width()).arg(size.height()).toStdString());
+    // What a node's connection says is shown whole as well.
+    const QString statuses[] = {
+        QStringLiteral("Monitoring OFF"),
+        QStringLiteral("Node lost - reconnecting in 60 s"),
+        QStringLiteral("Connecting to a-rather-long-name-for-a-node.example.net:7300"),
+        QStringLiteral("Node back - Monitoring ON"),
+    };
+    for (const QSize& size : sizes) for (const QString& status : statuses) {
+        SCOPED_TRACE(QStringLiteral("%1 x %2, %3")
+                         .arg(size.width())
+                         .arg(size.height())
+                         .arg(status)
+                         .toStdString());
+        w.StatusLabel->setText(status);
         w.resize(size);
         QTRY_COMPARE(w.Panel1->y(), w.centralWidget()->height() - w.Panel1->height());
         const QRect bar = w.Panel1->geometry();
@@ -374,6 +418,8 @@ TEST_F(Access, theWindowNeverGetsSmallerThanItsControls)
         for (qsizetype i = 0; i < fields.size(); ++i) {
             EXPECT_LE(fields[i]->geometry().right(), bar.width())
                 << fields[i]->text().toStdString();
+            EXPECT_GE(fields[i]->width(), fields[i]->sizeHint().width())
+                << fields[i]->text().toStdString() << " is cut off";
             if (i > 0) {
                 EXPECT_LT(fields[i - 1]->geometry().right(), fields[i]->geometry().left())
                     << fields[i - 1]->text().toStdString() << " runs into "
@@ -388,6 +434,7 @@ TEST_F(Access, theWindowNeverGetsSmallerThanItsControls)
     EXPECT_GT(w.ParityLabel->x(), 104);
     EXPECT_EQ(w.StatusLabel->x(), 176);
     EXPECT_EQ(w.ScrollbackModeLabel->x(), 464);
+    EXPECT_LE(w.width(), 750) << "the window gives back the room a long text took";
 }
 
 } // namespace

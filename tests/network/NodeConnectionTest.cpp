@@ -475,7 +475,7 @@ TEST_F(NodeInMainWindow, firstConnectionFailingShowsHostPortAndReason)
         }
         ASSERT_TRUE(waitFor([&] { return !boxes.boxes.empty(); })) << c.path.toStdString();
         ASSERT_EQ(boxes.boxes.size(), 1u);
-        EXPECT_EQ(boxes.boxes[0].caption, "Serial Port Error");
+        EXPECT_EQ(boxes.boxes[0].caption, "Network Node Error");
         EXPECT_EQ(boxes.boxes[0].icon, QMessageBox::Critical);
         EXPECT_EQ(boxes.boxes[0].text, c.text);
         EXPECT_EQ(status(), "Monitoring OFF");

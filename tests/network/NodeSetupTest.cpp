@@ -1,24 +1,34 @@
 // Setting up a network node from inside the program: the Network Node
 // dialog of the Settings menu, the settings file, and the Communications
-// dialog listing the node.
+// dialog listing the node; and the node as the operator then meets it.
 #include "MainWindowFixture.h"
 
+#include "FakeDevice.h"
 #include "../portsettings/PortTestSupport.h"
+#include "AccessibleEvents.h"
 #include "AdXPort.h"
 #include "ComPort.h"
 #include "ComPortNames.h"
 #include "DeviceFactory.h"
 #include "IniFile.h"
+#include "CellBuffer.h"
 #include "Kxmemo16.h"
+#include "MessageBox.h"
+#include "NodeLinkStatus.h"
 #include "NodeDialog.h"
 #include "NodeProfiles.h"
 #include "NodeSocketDevice.h"
 #include "Pty.h"
 #include "RadioGroup.h"
 #include "TcpNode.h"
+#include "Terminal.h"
 #include "TestHook.h"
 
+#include <QAbstractButton>
+#include <QAccessible>
 #include <QCheckBox>
+#include <QKeySequence>
+#include <QSet>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QGroupBox>
@@ -26,12 +36,20 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSpinBox>
+#include <QTcpServer>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 namespace {
+
+using namespace std::chrono_literals;
+using NodeSim::TcpNode;
+using NodeSim::TcpNodeOptions;
+
+constexpr int Patience = 15000; // ms for anything to arrive
 
 class NodeSetup : public MainWindowTest
 {
@@ -188,6 +206,291 @@ TEST(CommunicationsDialogWithANode, listsTheNodeWithItsAddressAndLineSettingsAsN
     });
     dialog.ShowOptions();
     EXPECT_TRUE(ran);
+}
+
+// The Communications dialog at its first run shows the port of the settings
+// file, a node with its address and its line settings greyed, a serial port
+// (the demo's pseudo-terminal) with its device.
+TEST_F(NodeSetup, communicationsShowsThePortOfTheSettingsFileAtItsFirstRun)
+{
+    Pty pty;
+    ASSERT_TRUE(pty.isValid());
+    struct Case
+    {
+        const char* what;
+        QByteArray ports;
+        int port;
+        QString entry;
+        QString device;
+        bool lineSettings;
+    } cases[] = {
+        {"a node", "COM3=telnet://dxc.example.net:7300\n", 3, "Direct to COM3",
+         "telnet://dxc.example.net:7300", false},
+        {"the demo's node on a pseudo-terminal", "COM1=" + pty.slavePath().toLatin1() + "\n", 1,
+         "Direct to COM1", pty.slavePath(), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        window.reset();
+        writeSettings("[Communications]\nPort=" + QByteArray::number(c.port) + "\n[Ports]\n" +
+                      c.ports);
+        TTarvik16main& w = start();
+        bool ran = false;
+        const TestHook look(&TComPortOptions::SetTestHook, [&](TComPortOptions& d) {
+            ran = true;
+            EXPECT_EQ(d.PortComboBox->currentText(), c.entry);
+            EXPECT_EQ(d.DeviceLabel->text(), c.device);
+            for (QWidget* lineSettings :
+                 {static_cast<QWidget*>(d.Bauds), static_cast<QWidget*>(d.Paritys),
+                  static_cast<QWidget*>(d.Databits), static_cast<QWidget*>(d.Stopbits),
+                  static_cast<QWidget*>(d.FlowControlBox)})
+                EXPECT_EQ(lineSettings->isEnabled(), c.lineSettings);
+            d.Cancel->click();
+        });
+        w.Communications1->trigger();
+        EXPECT_TRUE(ran);
+        EXPECT_EQ(w.ApdComPort1->ComNumber(), c.port);
+    }
+}
+
+// What a screen reader reads of the dialog: the hint with the address, no
+// example as if it were the host; and a letter of its own on every field and
+// button, OK and Cancel too (Alt and a letter that no control has goes to the
+// commands box as typed text).
+TEST(NodeDialogForm, readsTheHintWithTheAddressAndHasLettersForOkAndCancel)
+{
+    const ComPortNames names;
+    const NodeProfiles none;
+    NodeDialog dialog(names, none);
+    dialog.showPort(2);
+    QAccessibleInterface* host = QAccessible::queryAccessibleInterface(dialog.HostEdit);
+    ASSERT_TRUE(host);
+    EXPECT_EQ(host->text(QAccessible::Value), QString());
+    EXPECT_EQ(host->text(QAccessible::Description), dialog.HintLabel->text());
+    dialog.HostEdit->setText("dxc.example.net");
+    EXPECT_EQ(host->text(QAccessible::Description),
+              "The port will be telnet://dxc.example.net:7300.");
+
+    // The chosen COM number is read with the box, and said when it changes
+    // (a screen reader reads neither of a closed combo box by itself).
+    QAccessibleInterface* portBox = QAccessible::queryAccessibleInterface(dialog.PortBox);
+    ASSERT_TRUE(portBox && portBox->textInterface());
+    EXPECT_EQ(portBox->role(), QAccessible::ComboBox);
+    EXPECT_EQ(portBox->textInterface()->text(0, -1), "COM2");
+    EXPECT_EQ(portBox->text(QAccessible::Value), "COM2");
+    {
+        AccessibleEvents said;
+        dialog.PortBox->setCurrentIndex(3);
+        ASSERT_EQ(said.events.size(), 1u);
+        EXPECT_EQ(said.events[0].type, QAccessible::ObjectShow);
+        QAccessibleInterface* notice = QAccessible::queryAccessibleInterface(said.events[0].object);
+        ASSERT_TRUE(notice);
+        EXPECT_EQ(notice->role(), QAccessible::Notification);
+        EXPECT_EQ(notice->text(QAccessible::Name), "COM4");
+        EXPECT_EQ(portBox->textInterface()->text(0, -1), "COM4");
+    }
+
+    QStringList letters;
+    for (QAbstractButton* button : dialog.findChildren<QAbstractButton*>())
+        letters << QKeySequence::mnemonic(button->text()).toString();
+    for (QLabel* label : dialog.findChildren<QLabel*>())
+        letters << QKeySequence::mnemonic(label->text()).toString();
+    letters.removeAll(QString());
+    EXPECT_EQ(letters.size(), 8) << letters.join(' ').toStdString();
+    EXPECT_EQ(QSet<QString>(letters.begin(), letters.end()).size(), letters.size())
+        << "each letter once: " << letters.join(' ').toStdString();
+}
+
+// The node as the operator meets it in the main window: a node that refuses
+// the first connect, and a node that is lost and comes back, in the status
+// bar and in the terminal pane.
+// The rows written in a pane, without their trailing blanks.
+QStringList rowsOf(const TApdTerminal& pane)
+{
+    const CellBuffer& buffer = pane.Buffer();
+    QStringList rows;
+    for (int row = 0; row < buffer.rowsWritten(); ++row)
+        rows << QString::fromLatin1(buffer.rowBytes(row)).trimmed();
+    return rows;
+}
+
+class NodeSeen : public NodeSetup
+{
+protected:
+    void SetUp() override
+    {
+        NodeSetup::SetUp();
+        // A "2 s" wait lasts 40 ms here.
+        NodeSocketDevice::setTiming({.backoffUnit = 20ms});
+    }
+    void TearDown() override
+    {
+        NodeSetup::TearDown();
+        NodeSocketDevice::setTiming({});
+        MessageBox::SetNextChoices({});
+    }
+
+    TTarvik16main& startOn(std::uint16_t port)
+    {
+        writeSettings("[Communications]\nPort=2\n[Ports]\nCOM2=telnet://127.0.0.1:" +
+                      QByteArray::number(port) + "\n");
+        return start();
+    }
+
+    static bool waitFor(const std::function<bool()>& done)
+    {
+        return QTest::qWaitFor(done, Patience);
+    }
+
+    QStringList paneRows() const { return rowsOf(*window->ApdTerminal1); }
+    QStringList paneRowsMatching(const QString& pattern) const
+    {
+        return paneRows().filter(QRegularExpression(pattern));
+    }
+};
+
+std::uint16_t freePort()
+{
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost);
+    return server.serverPort();
+}
+
+TEST_F(NodeSeen, lostAndBackAreSaidWholeInTheStatusBarAndOnceEachInThePane)
+{
+    TcpNodeOptions options;
+    options.askCall = false;
+    // The node goes away in the middle of a line.
+    TcpNode node({{"DX de Q3KLM:      7012.5  Q4FGH        559 nice signal     1236Z\r\n", 0},
+                  {"half a li", 0}},
+                 options);
+    ASSERT_TRUE(node.listen());
+    TTarvik16main& w = startOn(node.port());
+    w.show();
+    w.Monitor1->trigger();
+    ASSERT_TRUE(waitFor([&] { return paneRows().contains("half a li"); }));
+    ASSERT_EQ(w.kxDXWindow->LineCount(), 2);
+    const int dxLines = w.kxDXWindow->LineCount();
+    const int announcements = w.kxMemoAnnouncements->LineCount();
+
+    node.stopListening();
+    node.dropCaller();
+    // Tries fail one after the other; the pane says it once.
+    ASSERT_TRUE(waitFor([&] { return w.StatusLabel->text() == NodeLinkStatus::lostText(8); }));
+    EXPECT_GE(w.StatusLabel->width(), w.StatusLabel->sizeHint().width()) << "cut off";
+    // The notice waits for the end of the line the node was sending, which
+    // never comes, then stands on a row of its own.
+    ASSERT_TRUE(waitFor([&] { return !paneRowsMatching("Node lost").isEmpty(); }));
+    EXPECT_EQ(paneRowsMatching("Node lost"),
+              QStringList{paneRowsMatching("^\\*\\*\\* \\d{4}Z Node lost - reconnecting in 2 s$")});
+    EXPECT_EQ(paneRowsMatching("Node lost").size(), 1) << paneRows().join('\n').toStdString();
+    EXPECT_TRUE(paneRows().contains("half a li"));
+
+    ASSERT_TRUE(node.listen());
+    ASSERT_TRUE(waitFor([&] { return w.StatusLabel->text() == NodeLinkStatus::backText(); }));
+    EXPECT_GE(w.StatusLabel->width(), w.StatusLabel->sizeHint().width()) << "cut off";
+    ASSERT_TRUE(waitFor([&] { return !paneRowsMatching("Node back").isEmpty(); }));
+    EXPECT_EQ(paneRowsMatching("^\\*\\*\\* \\d{4}Z Node back - Monitoring ON$").size(), 1)
+        << paneRows().join('\n').toStdString();
+    EXPECT_EQ(paneRowsMatching("Node back").size(), 1);
+    // Written in the pane only: the node and the list windows never see it.
+    EXPECT_FALSE(node.received().contains("Node")) << node.received().constData();
+    EXPECT_EQ(w.kxDXWindow->LineCount(), dxLines);
+    EXPECT_EQ(w.kxMemoAnnouncements->LineCount(), announcements);
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
+TEST_F(NodeSeen, refusedFirstConnectOffersToTryAgain)
+{
+    const std::uint16_t port = freePort();
+    TTarvik16main& w = startOn(port);
+    TcpNodeOptions options;
+    options.askCall = false;
+    options.port = port;
+    TcpNode node({}, options);
+    std::vector<ShownBox> shown;
+    // The first box is answered Retry, with the node listening by then; a
+    // second refusal is answered Cancel.
+    const TestHook answer(&MessageBox::SetTestHook, [&](const ShownBox& box) {
+        shown.push_back(box);
+        if (shown.size() == 1) {
+            EXPECT_TRUE(node.listen());
+            MessageBox::SetNextChoices({0}); // Retry
+        }
+    });
+    w.Monitor1->trigger();
+    ASSERT_TRUE(waitFor([&] { return !shown.empty(); }));
+    EXPECT_EQ(shown[0].caption, "Network Node Error");
+    EXPECT_EQ(shown[0].icon, QMessageBox::Critical);
+    EXPECT_EQ(shown[0].choices, (QStringList{"&Retry", "&Cancel"}));
+    EXPECT_EQ(shown[0].text,
+              QStringLiteral("Cannot connect to the node 127.0.0.1 port %1: Connection refused.")
+                  .arg(port));
+    ASSERT_TRUE(waitFor([&] { return node.connections() == 1; }));
+    EXPECT_TRUE(w.ApdComPort1->Open());
+    EXPECT_EQ(w.StatusLabel->text(), "Monitoring ON");
+
+    // Refused again and answered Cancel: monitoring stays off.
+    w.Monitor1->trigger();
+    node.stopListening();
+    w.Monitor1->trigger();
+    ASSERT_TRUE(waitFor([&] { return shown.size() == 2; }));
+    EXPECT_EQ(shown[1].caption, "Network Node Error");
+    QTest::qWait(100);
+    EXPECT_EQ(shown.size(), 2u);
+    EXPECT_FALSE(w.ApdComPort1->Open());
+    EXPECT_EQ(w.StatusLabel->text(), "Monitoring OFF");
+}
+
+TEST(PaneNotice, standsOnARowOfItsOwnAndWaitsForTheEndOfScrollback)
+{
+    TApdTerminal pane;
+    auto rows = [&pane] { return rowsOf(pane); };
+    pane.ShowNotice("*** one");
+    pane.ShowNotice("*** two");
+    EXPECT_EQ(rows(), (QStringList{"*** one", "*** two", ""}));
+    pane.SetScrollback(true);
+    pane.ShowNotice("*** three");
+    EXPECT_EQ(rows().size(), 3) << "nothing moves while the operator reads back";
+    pane.SetScrollback(false);
+    EXPECT_EQ(rows(), (QStringList{"*** one", "*** two", "*** three", ""}));
+    EXPECT_EQ(pane.Buffer().cursorColumn(), 0);
+}
+
+// The node's line that was on its way when the node was lost (received, not
+// yet delivered by the port) is not split by the notice: it follows the end
+// of that line.
+TEST(PaneNotice, followsTheEndOfTheNodesLineOnTheCursorsRow)
+{
+    FakeDevice* device = nullptr;
+    DeviceFactory kinds;
+    kinds.registerKind("noticetest:", fakeDeviceMaker(device));
+    ComPortNames names;
+    names.setMappings({{1, "noticetest:node"}});
+    TApdComPort port;
+    port.SetDeviceFactory(&kinds);
+    port.SetPortNames(&names);
+    port.SetComNumber(1);
+    TApdTerminal pane;
+    pane.SetComPort(&port);
+    pane.SetActive(true);
+    port.SetOpen(true);
+    ASSERT_NE(device, nullptr);
+    auto rows = [&pane] { return rowsOf(pane); };
+    device->receive("WWV de Q0WWV <15Z> :   SFI=150 -> No St");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rows().last().endsWith("No St"); }));
+    pane.ShowNotice("*** lost");
+    device->receive("orms\r\nQ9DXC-1 clus");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rows().last() == "Q9DXC-1 clus"; }));
+    EXPECT_EQ(rows(), (QStringList{"WWV de Q0WWV <15Z> :   SFI=150 -> No Storms", "*** lost",
+                                   "Q9DXC-1 clus"}));
+    // Lost in the middle of a line that never ends: the notice comes all
+    // the same, on a row of its own.
+    pane.ShowNotice("*** lost again");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rows().contains("*** lost again"); }));
+    EXPECT_EQ(rows().mid(2), (QStringList{"Q9DXC-1 clus", "*** lost again", ""}));
+    port.SetOpen(false);
+    pane.SetComPort(nullptr);
 }
 
 } // namespace

@@ -211,8 +211,10 @@ TEST_F(CommunicationsCommand, openFailureShowsTheBoxAndMonitoringOff)
         choose([&c](TComPortOptions& d) {
             if (c.entry >= 0)
                 d.PortComboBox->setCurrentIndex(c.entry);
-            else
+            else {
+                d.PortComboBox->setCurrentIndex(-1);
                 QTest::keyClicks(d.PortComboBox->lineEdit(), QStringLiteral("COM1"));
+            }
             d.OK->click();
         });
 

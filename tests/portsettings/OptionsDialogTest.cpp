@@ -522,7 +522,7 @@ TEST_F(PortBox, showsTheListedPortsAndSelectsTheDirectPortOfTheSettings)
     EXPECT_EQ(view.device, com3.slavePath());
 }
 
-TEST_F(PortBox, selectsNothingWhenNoEntryMatches)
+TEST_F(PortBox, selectsTheEntryOfTheChosenPortOrOfThePortNumberOrNothing)
 {
     ASSERT_TRUE(com1.isValid() && com3.isValid());
     struct Case
@@ -532,7 +532,11 @@ TEST_F(PortBox, selectsNothingWhenNoEntryMatches)
         const char* deviceName;
         int selected;
     } cases[] = {
-        {TTapiMode::tmAuto, 1, "", -1}, // the first run after start
+        // The first run after start: the port read from the settings file
+        // opens by its number, and its entry shows.
+        {TTapiMode::tmAuto, 1, "", 0},
+        {TTapiMode::tmAuto, 2, "", -1}, // not in the list
+        {TTapiMode::tmAuto, 0, "", -1}, // no port
         {TTapiMode::tmOff, 2, "Direct to COM1", -1},
         {TTapiMode::tmAuto, 3, "dIRECT TO com1", 0}, // letter case does not matter
         {TTapiMode::tmNone, 3, "Direct to COM3", 1},

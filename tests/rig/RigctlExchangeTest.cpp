@@ -54,19 +54,32 @@ TEST(TuneExchange, errorAnswersStopTheExchangeAndSayWhich)
     }
 }
 
-TEST(TuneExchange, linesThatAreNoReportArePassedOver)
+TEST(TuneExchange, aFewLinesThatAreNoReportArePassedOverAFloodIsNoRigctld)
 {
     TuneExchange exchange(7074000, "PKTUSB");
     exchange.start();
     EXPECT_EQ(exchange.received("7074000\nnoise\r\n").kind, Step::Wait);
+    EXPECT_EQ(exchange.noiseSummary(),
+              "2 lines that are no rigctld answer (the first: \"7074000\")");
     EXPECT_EQ(exchange.received("RPRT 0\r\n").bytes, "M PKTUSB 0\n");
+    EXPECT_EQ(exchange.noiseSummary(), QString()); // counted per command
+
+    const Step flood =
+        exchange.received(QByteArray("noise\n").repeated(TuneExchange::MaxNoiseLines + 1));
+    ASSERT_EQ(flood.kind, Step::Failed);
+    EXPECT_EQ(flood.message,
+              "answered \"M PKTUSB 0\" with 17 lines that are no rigctld answer (the first: "
+              "\"noise\").");
 }
 
 TEST(TuneExchange, floodWithoutLineBreakIsNoRigctld)
 {
     TuneExchange exchange(7074000, "CW");
     exchange.start();
-    EXPECT_EQ(exchange.received(QByteArray(5000, 'x')).kind, Step::Failed);
+    const Step step = exchange.received(QByteArray(5000, 'x'));
+    ASSERT_EQ(step.kind, Step::Failed);
+    EXPECT_EQ(step.message, "answered \"F 7074000\" with more than 4096 bytes without a line "
+                            "break, which is no rigctld answer.");
 }
 
 TEST(RigctlModes, spotModesBecomeRigctldModes)

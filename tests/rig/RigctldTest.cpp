@@ -2,9 +2,9 @@
 // loopback port of the test's choosing, and through stand-ins for a
 // rigctld that refuses, never answers or goes away.
 #include "Rigctld.h"
-#include "TryMacros.h"
 #include "QtPrinters.h"
 #include "RigctldClient.h"
+#include "TryMacros.h"
 
 #include <QProcess>
 #include <QSignalSpy>
@@ -184,6 +184,23 @@ TEST(RefusingRigctld, failuresAreReportedAndNothingMoreIsSent)
         {"modeRefused", {"RPRT 0\n", "RPRT -1\n"}, false, {"F 14025000", "M CW 0"}, "\"M CW 0\""},
         {"neverAnswers", {}, false, {"F 14025000"}, "did not answer \"F 14025000\" within 0.3 s"},
         {"closesInstead", {}, true, {"F 14025000"}, "closed the connection"},
+        {"floodsWithNoise",
+         {QByteArray("Rig command: F\r\n").repeated(100)},
+         false,
+         {"F 14025000"},
+         " answered \"F 14025000\" with 17 lines that are no rigctld answer (the first: \"Rig "
+         "command: F\")."},
+        {"floodsWithoutALineBreak",
+         {QByteArray(5000, 'x')},
+         false,
+         {"F 14025000"},
+         " answered \"F 14025000\" with more than 4096 bytes without a line break"},
+        {"noiseThenSilence",
+         {"\x01garbage\n"},
+         false,
+         {"F 14025000"},
+         " sent no answer to \"F 14025000\" within 0.3 s, only 1 line that is no rigctld answer "
+         "(the first: \"?garbage\")."},
     };
     for (const Row& r : rows) {
         FakeRigctld fake(r.answers, r.closeAfter);
@@ -196,6 +213,9 @@ TEST(RefusingRigctld, failuresAreReportedAndNothingMoreIsSent)
         EXPECT_TRUE(outcome.tuned.isEmpty()) << r.name;
         EXPECT_TRUE(outcome.failure().contains(QLatin1String(r.inMessage)))
             << r.name << ": " << outcome.failure().toStdString();
+        EXPECT_TRUE(
+            outcome.failure().contains(QStringLiteral("rigctld at 127.0.0.1:%1 ").arg(fake.port())))
+            << r.name << " names no address: " << outcome.failure().toStdString();
         QTest::qWait(50); // anything sent after the failure would arrive now
         EXPECT_EQ(fake.commands, r.commands) << r.name;
     }

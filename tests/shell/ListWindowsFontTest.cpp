@@ -6,6 +6,7 @@
 
 #include "FontDialog.h"
 #include "Kxmemo16.h"
+#include "SpotFeatures.h"
 #include "Terminal.h"
 #include "TestHook.h"
 
@@ -14,6 +15,7 @@
 #include <QFontInfo>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextBlock>
 #include <memory>
 
 namespace {
@@ -30,6 +32,7 @@ protected:
     // The operator picks this font in the dialog and answers OK or Cancel.
     void answerDialog(const QFont& font, bool ok)
     {
+        fontHook.reset(); // the hook before goes before this one is set
         fontHook = std::make_unique<TestHook>(&TFontDialog::SetTestHook,
                                               [font, ok, this](TFontDialog& dialog) {
             offeredColour = dialog.ColorChoice()->isVisibleTo(&dialog);
@@ -71,6 +74,51 @@ TEST_F(ListWindowsFontTest, chosenSizeReachesBothListsWhichKeepTheirColours)
     TTarvik16main& again = start();
     EXPECT_EQ(QFontInfo(again.kxDXWindow->font()).pixelSize(), 16);
     EXPECT_EQ(QFontInfo(again.kxMemoAnnouncements->font()).pixelSize(), 16);
+}
+
+// How a line of the window is drawn: its characters' format over the
+// window's font.
+QFont shownFont(const TkxMemo& list, int line)
+{
+    const QTextBlock block = list.document()->findBlockByNumber(line);
+    return block.begin().fragment().charFormat().font().resolve(list.document()->defaultFont());
+}
+
+TEST_F(ListWindowsFontTest, wantedLinesStayBoldInTheChosenFont)
+{
+    TTarvik16main& w = start();
+    w.Spots->setSound([] {});
+    w.Spots->setAlertSettings({{QStringLiteral("Q9XYZ")}, {}, false, false});
+    w.kxDXWindow->SetDeferredMirror(false);
+    w.kxDXWindow->SetDXLine(ShortString("DX de Q1ABC: 14025.0 Q9XYZ CQ 1200Z"));
+    w.kxDXWindow->SetDXLine(ShortString("DX de Q1ABC: 14026.0 Q1DEF CQ 1200Z"));
+    ASSERT_EQ(shownFont(*w.kxDXWindow, 1).weight(), QFont::Bold);
+
+    // The font dialog names the style of the face chosen.
+    struct Chosen
+    {
+        const char* style;
+        QFont::Weight others; // the weight of the lines not wanted
+        bool italic;
+    };
+    for (const Chosen& chosen : {Chosen{"Regular", QFont::Normal, false},
+                                 Chosen{"", QFont::Normal, false}}) {
+        SCOPED_TRACE(chosen.style);
+        QFont font = courier(16);
+        font.setStyleName(QString::fromLatin1(chosen.style));
+        answerDialog(font, true);
+        w.ListFont1->trigger();
+        const QFont wanted = shownFont(*w.kxDXWindow, 1);
+        EXPECT_EQ(wanted.weight(), QFont::Bold);
+        // A style name wins over the weight when the face is looked for.
+        EXPECT_TRUE(wanted.styleName().isEmpty()) << wanted.styleName().toStdString();
+        EXPECT_EQ(QFontInfo(wanted).pixelSize(), 16);
+        EXPECT_EQ(shownFont(*w.kxDXWindow, 2).weight(), chosen.others);
+        EXPECT_EQ(shownFont(*w.kxDXWindow, 2).italic(), chosen.italic);
+    }
+    // A spot that comes later is bold as well.
+    w.kxDXWindow->SetDXLine(ShortString("DX de Q1ABC: 21025.0 Q9XYZ CQ 1300Z"));
+    EXPECT_EQ(shownFont(*w.kxDXWindow, 3).weight(), QFont::Bold);
 }
 
 TEST_F(ListWindowsFontTest, cancelKeepsTheFontAndWritesNoSection)

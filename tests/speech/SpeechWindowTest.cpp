@@ -16,14 +16,115 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QLocalServer>
+#include <QLocalSocket>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextToSpeech>
+
+#include "../spots/DelayedRelease.h"
+
+#include <memory>
+#include <optional>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 
 const QByteArray spot = "DX de W3LPL:     14025.0  DL1ABC       CQ contest          1234Z\r\n";
 const QString spotSpoken = QStringLiteral("14.025, D L 1 A B C, CQ contest");
 const QByteArray announcement = "To ALL de G4ABC: QRT for dinner\r\n";
+
+// A speech service on a socket in the test's folder that takes every
+// connection and never answers. Should the program wait on it all the
+// same, the socket is closed after a while, so that the wait ends and the
+// test fails instead of hanging; released() says it came to that.
+class SilentSpeechService
+{
+public:
+    explicit SilentSpeechService(const QString& path)
+    {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray name = QFile::encodeName(path);
+        if (name.size() >= qsizetype(sizeof address.sun_path))
+            return;
+        std::copy(name.begin(), name.end(), address.sun_path);
+        m_fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (m_fd < 0 || ::bind(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            ::listen(m_fd, 8) != 0)
+            return;
+        // Connections never taken are reset when it closes.
+        m_release = std::make_unique<DelayedRelease>(std::chrono::seconds(30),
+                                                     [this] { ::close(std::exchange(m_fd, -1)); });
+    }
+    ~SilentSpeechService()
+    {
+        m_release.reset();
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    bool listening() const { return bool(m_release); }
+    bool released() const { return m_release && m_release->released(); }
+
+private:
+    int m_fd = -1;
+    std::unique_ptr<DelayedRelease> m_release;
+};
+
+// A speech service that answers as speech-dispatcher does, takes every text
+// and never speaks one (as with a voice module that has gone quiet).
+class MuteSpeechService : public QObject
+{
+public:
+    explicit MuteSpeechService(const QString& path)
+    {
+        m_server.listen(path);
+        connect(&m_server, &QLocalServer::newConnection, this, [this] {
+            QLocalSocket* client = m_server.nextPendingConnection();
+            connect(client, &QLocalSocket::readyRead, this, [this, client] { answer(*client); });
+        });
+    }
+    bool listening() const { return m_server.isListening(); }
+    QStringList texts; // what it was given to speak
+
+private:
+    void answer(QLocalSocket& client)
+    {
+        m_input += client.readAll();
+        for (qsizetype end; (end = m_input.indexOf("\r\n")) >= 0;) {
+            const QByteArray line = m_input.left(end);
+            m_input.remove(0, end + 2);
+            const QByteArray command = line.toUpper();
+            if (m_text) {
+                if (line == ".") {
+                    texts << QString::fromUtf8(m_text->trimmed());
+                    m_text.reset();
+                    client.write("225-1\r\n225 OK MESSAGE QUEUED\r\n");
+                } else {
+                    *m_text += line + '\n';
+                }
+            } else if (command.startsWith("SPEAK")) {
+                m_text = QByteArray();
+                client.write("230 OK RECEIVING DATA\r\n");
+            } else if (command.startsWith("LIST OUTPUT_MODULES")) {
+                client.write("250-dummy\r\n250 OK MODULE LIST SENT\r\n");
+            } else if (command.startsWith("LIST")) {
+                client.write("249-en\tnone\tnone\r\n249 OK VOICE LIST SENT\r\n");
+            } else if (command.startsWith("GET")) {
+                client.write("251-0\r\n251 OK GET RETURNED\r\n");
+            } else {
+                client.write("200 OK\r\n");
+            }
+        }
+    }
+
+    QLocalServer m_server;
+    QByteArray m_input;
+    std::optional<QByteArray> m_text;
+};
 
 class Speech : public MainWindowTest
 {
@@ -155,6 +256,81 @@ TEST_F(Speech, choicesAreKeptInTheirOwnSectionOfTheSettingsFile)
         file.contains("[Speech]\nSpeak=0\nAnnouncements=1\nQuiet In Scrollback=1\n"))
         << file.toStdString();
     EXPECT_TRUE(file.contains("[Communications]"));
+}
+
+// The real engine of the program (Qt TextToSpeech on speech-dispatcher),
+// against a service that takes the connection and never answers.
+TEST_F(Speech, aSpeechServiceThatNeverAnswersNeitherHoldsTheStartNorGoesUnsaid)
+{
+    if (!QTextToSpeech::availableEngines().contains(QStringLiteral("speechd")))
+        GTEST_SKIP() << "Qt's speech-dispatcher engine (qt6-speech-speechd-plugin) is needed";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString socketPath = dir.filePath(QStringLiteral("speechd.sock"));
+    SilentSpeechService service(socketPath);
+    ASSERT_TRUE(service.listening());
+    qputenv("SPEECHD_ADDRESS", "unix_socket:" + QFile::encodeName(socketPath));
+    SpeechControl::SetEngineFactory({});
+
+    startMonitoring("[Speech]\nSpeak=1\n");
+    EXPECT_FALSE(service.released()) << "the start waited for the speech service";
+    EXPECT_TRUE(window->Speech->Speak->isChecked());
+    nodeSends(spot); // the window goes on taking lines meanwhile
+
+    QTRY_COMPARE_WITH_TIMEOUT(boxes.boxes.size(), std::size_t(1), 20000);
+    EXPECT_EQ(boxes.boxes.front().caption, "Speak");
+    EXPECT_EQ(boxes.boxes.front().text,
+              "The speech service did not answer within 10 s. Nothing is spoken; switch "
+              "Settings, Speak off and on again to try once more.");
+    EXPECT_FALSE(service.released());
+    window->Speech->Speak->trigger(); // off, with the service still silent
+    EXPECT_FALSE(service.released()) << "switching speech off waited for the service";
+    EXPECT_EQ(window->Speech->Queue(), nullptr);
+    qunsetenv("SPEECHD_ADDRESS");
+}
+
+TEST_F(Speech, aSpeechServiceThatIsNotThereIsNamed)
+{
+    if (!QTextToSpeech::availableEngines().contains(QStringLiteral("speechd")))
+        GTEST_SKIP() << "Qt's speech-dispatcher engine (qt6-speech-speechd-plugin) is needed";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    qputenv("SPEECHD_ADDRESS",
+            "unix_socket:" + QFile::encodeName(dir.filePath(QStringLiteral("none.sock"))));
+    SpeechControl::SetEngineFactory({});
+    startMonitoring("[Speech]\nSpeak=1\n");
+    QTRY_COMPARE(boxes.boxes.size(), std::size_t(1));
+    EXPECT_EQ(boxes.boxes.front().text,
+              "The speech service cannot be used: Connection to speech-dispatcher failed. "
+              "Nothing is spoken; switch Settings, Speak off and on again to try once more.");
+    qunsetenv("SPEECHD_ADDRESS");
+}
+
+TEST_F(Speech, aSpeechServiceThatTakesTextsAndNeverSpeaksIsNamedOnce)
+{
+    if (!QTextToSpeech::availableEngines().contains(QStringLiteral("speechd")))
+        GTEST_SKIP() << "Qt's speech-dispatcher engine (qt6-speech-speechd-plugin) is needed";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString socketPath = dir.filePath(QStringLiteral("speechd.sock"));
+    MuteSpeechService service(socketPath);
+    ASSERT_TRUE(service.listening());
+    qputenv("SPEECHD_ADDRESS", "unix_socket:" + QFile::encodeName(socketPath));
+    SpeechControl::SetEngineFactory({});
+    startMonitoring("[Speech]\nSpeak=1\n");
+    nodeSends(spot);
+    QTRY_COMPARE_WITH_TIMEOUT(service.texts, QStringList{spotSpoken}, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(boxes.boxes.size(), std::size_t(1), 20000);
+    EXPECT_EQ(boxes.boxes.front().text,
+              "The speech service took a text but did not begin to speak it within 5 s. Nothing "
+              "is spoken; switch Settings, Speak off and on again to try once more.");
+    // The next spot is handed over all the same, and not told about again.
+    nodeSends("DX de W3LPL:  7001.0  K1AA  after  1234Z\r\n");
+    QTRY_COMPARE_WITH_TIMEOUT(service.texts.size(), 2, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!window->Speech->Queue()->speaking(), 20000); // that one timed out too
+    QCoreApplication::processEvents(); // a box it raised would be shown now
+    EXPECT_EQ(boxes.boxes.size(), std::size_t(1));
+    qunsetenv("SPEECHD_ADDRESS");
 }
 
 } // namespace

@@ -60,7 +60,8 @@ TEST_F(CaretLineMarkTest, marksTheCaretLineOnlyWhileFocused)
     EXPECT_EQ(markedLines(), QList<int>());
 }
 
-// New lines push the oldest out: the mark stays with the caret's line.
+// New lines push the oldest out: the mark stays with the caret's line, and
+// a caret on the newest line goes on to each new newest line.
 TEST_F(CaretLineMarkTest, markFollowsTheCaretWhenTheTopLineGoes)
 {
     memo->SetMaxRows(3);
@@ -68,11 +69,15 @@ TEST_F(CaretLineMarkTest, markFollowsTheCaretWhenTheTopLineGoes)
     QTRY_VERIFY(memo->hasFocus());
     QTest::keyClick(memo, Qt::Key_Home, Qt::ControlModifier);
     QTest::keyClick(memo, Qt::Key_Down);
-    QTest::keyClick(memo, Qt::Key_Down);
     const QString caretLine = memo->textCursor().block().text();
     memo->SetDXLine("DX de Q1ABC: 3525.0 Q9XYB");
     ASSERT_EQ(markedLines().size(), 1);
     EXPECT_EQ(memo->extraSelections().first().cursor.block().text(), caretLine);
+
+    QTest::keyClick(memo, Qt::Key_End, Qt::ControlModifier);
+    memo->SetDXLine("DX de Q1ABC: 1840.0 Q9XYC");
+    ASSERT_EQ(markedLines().size(), 1);
+    EXPECT_EQ(memo->extraSelections().first().cursor.block().text(), "DX de Q1ABC: 1840.0 Q9XYC");
 }
 
 } // namespace

@@ -1,9 +1,14 @@
 // What the DX window offers the spot features: the line the operator
 // chooses, the look of a line that stands out, the note of the caret's line.
+#include "AccessibleEvents.h"
 #include "Kxmemo16.h"
 
+#include <QAccessible>
+#include <QMouseEvent>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QLabel>
 #include <QTextBlock>
 #include <gtest/gtest.h>
 
@@ -51,6 +56,136 @@ TEST_F(ChoosingLines, doubleClickChoosesTheLineUnderThePointer)
     QTest::mouseDClick(memo.viewport(), Qt::LeftButton, Qt::NoModifier, at);
     ASSERT_EQ(spy.size(), 1);
     EXPECT_EQ(chosen(spy), "DX de Q1ABC: 3525.0 Q9XYB");
+}
+
+// A mouse event as the window system delivers it, at a time of its own.
+void sendMouse(QWidget* to, QEvent::Type type, const QPoint& at, quint64 time)
+{
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, at, to->mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
+    event.setTimestamp(time);
+    QApplication::sendEvent(to, &event);
+}
+
+TEST_F(ChoosingLines, doubleClickOnAMovingWindowChoosesTheLineOfTheFirstClick)
+{
+    // A window of a few rows full of spots, following the newest.
+    memo.resize(400, 90);
+    for (int i = 0; i < 20; ++i)
+        memo.SetDXLine(QByteArray("DX de Q1ABC: 1400") + QByteArray::number(i) + ".0 Q9M" +
+                       QByteArray::number(i));
+    QScrollBar* bar = memo.verticalScrollBar();
+    ASSERT_EQ(bar->value(), bar->maximum());
+    QSignalSpy spy(&memo, &TkxMemo::LineActivated);
+    const QPoint at = memo.viewport()->rect().center();
+    const QByteArray underPointer = memo.cursorForPosition(at).block().text().toLatin1();
+
+    struct Sequence
+    {
+        const char* name;
+        bool secondPressOfItsOwn; // the press before the double-click
+    };
+    const Sequence sequences[] = {{"press, release, press, double-click", true},
+                                  {"press, release, double-click", false}};
+    quint64 time = 1000;
+    for (const Sequence& sequence : sequences) {
+        SCOPED_TRACE(sequence.name);
+        const QByteArray first = memo.cursorForPosition(at).block().text().toLatin1();
+        sendMouse(memo.viewport(), QEvent::MouseButtonPress, at, time += 10);
+        sendMouse(memo.viewport(), QEvent::MouseButtonRelease, at, time += 10);
+        // A spot arrives between the two clicks: the list moves up a line.
+        memo.SetDXLine("DX de Q1ABC: 21001.0 Q9NEW" + QByteArray::number(time));
+        ASSERT_NE(memo.cursorForPosition(at).block().text(), QString::fromLatin1(first));
+        time += 10;
+        if (sequence.secondPressOfItsOwn)
+            sendMouse(memo.viewport(), QEvent::MouseButtonPress, at, time);
+        sendMouse(memo.viewport(), QEvent::MouseButtonDblClick, at, time);
+        sendMouse(memo.viewport(), QEvent::MouseButtonRelease, at, time += 10);
+        ASSERT_FALSE(spy.isEmpty());
+        EXPECT_EQ(chosen(spy).toStdString(), first.toStdString());
+    }
+    EXPECT_FALSE(underPointer.isEmpty());
+}
+
+// What a screen reader reads where the caret is: the line at its offset.
+QString lineAtCaret(TkxMemo& memo)
+{
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(&memo);
+    QAccessibleTextInterface* text = iface ? iface->textInterface() : nullptr;
+    if (!text)
+        return QStringLiteral("<no text interface>");
+    int start = 0;
+    int end = 0;
+    return text->textAtOffset(text->cursorPosition(), QAccessible::LineBoundary, &start, &end)
+        .remove(QChar::LineSeparator)
+        .remove(QLatin1Char('\n'));
+}
+
+TEST_F(ChoosingLines, caretOnTheNewestLineMovesToEachNewLineAndItIsAnnounced)
+{
+    AccessibleEvents events;
+    struct Case
+    {
+        const char* name;
+        bool deferred;
+        QKeyCombination key;
+    };
+    const Case cases[] = {
+        {"Ctrl+End, every add shown at once", false, Qt::ControlModifier | Qt::Key_End},
+        {"Ctrl+End, adds shown together", true, Qt::ControlModifier | Qt::Key_End},
+        {"Down to the last line", false, Qt::NoModifier | Qt::Key_Down},
+    };
+    memo.activateWindow();
+    QTRY_VERIFY(memo.hasFocus());
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        events.events.clear();
+        memo.SetDeferredMirror(c.deferred);
+        QTest::keyClick(&memo, Qt::Key_Home, Qt::ControlModifier);
+        for (int i = 0; i < 5; ++i)
+            QTest::keyClick(&memo, c.key.key(), c.key.keyboardModifiers());
+        ASSERT_EQ(memo.textCursor().blockNumber(), memo.document()->blockCount() - 1);
+        const QByteArray line = "DX de Q1ABC: 18070.0 Q9C" + QByteArray::number(++n);
+        memo.SetDXLine(line);
+        memo.SetDeferredMirror(false);
+        EXPECT_EQ(lineAtCaret(memo), QString::fromLatin1(line));
+        EXPECT_EQ(memo.textCursor().positionInBlock(), 0);
+        EXPECT_EQ(events.announced(), QStringList{QString::fromLatin1(line)});
+    }
+
+    // Several at once: the count and the newest.
+    events.events.clear();
+    memo.SetDeferredMirror(true);
+    memo.SetDXLine("DX de Q1ABC: 24900.0 Q9D1");
+    memo.SetDXLine("DX de Q1ABC: 24901.0 Q9D2");
+    memo.SetDeferredMirror(false);
+    EXPECT_EQ(lineAtCaret(memo), "DX de Q1ABC: 24901.0 Q9D2");
+    EXPECT_EQ(events.announced(), QStringList{"2 new lines, the newest: DX de Q1ABC: 24901.0 Q9D2"});
+
+    // A caret on an older line stays on it, and nothing is announced.
+    events.events.clear();
+    QTest::keyClick(&memo, Qt::Key_Up);
+    const QString older = memo.textCursor().block().text();
+    memo.SetDXLine("DX de Q1ABC: 28400.0 Q9E1");
+    EXPECT_EQ(memo.textCursor().block().text(), older);
+    EXPECT_TRUE(events.announced().isEmpty());
+}
+
+TEST_F(ChoosingLines, wordShowsAtTheFootOfTheWindowAndIsAnnounced)
+{
+    AccessibleEvents events;
+    memo.clearFocus(); // announced wherever the focus is
+    EXPECT_EQ(memo.Word(), QString());
+    memo.ShowWord(QStringLiteral("Radio on 14025.0 kHz CW, Q9XYZ"));
+    EXPECT_EQ(memo.Word(), "Radio on 14025.0 kHz CW, Q9XYZ");
+    EXPECT_EQ(events.announced(), QStringList{"Radio on 14025.0 kHz CW, Q9XYZ"});
+    auto* shown = memo.findChild<QLabel*>();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->isVisible());
+    EXPECT_TRUE(memo.viewport()->geometry().contains(shown->geometry()));
+    // The word stays for a few seconds, then goes.
+    QTRY_VERIFY_WITH_TIMEOUT(memo.Word().isEmpty(), 15000);
 }
 
 TEST_F(ChoosingLines, highlightFollowsTheRuleForNewAndOldLines)

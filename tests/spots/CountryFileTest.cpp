@@ -1,6 +1,10 @@
 // Countries from a small country file in the CTY format.
 #include "CountryFile.h"
+#include "Fifo.h"
+#include "TestHook.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -63,6 +67,14 @@ TEST_F(CountryLookup, prefixesExactCallsZonesAndPortableCalls)
     }
 }
 
+TEST_F(CountryLookup, aCountryIsFoundByItsNameOrMainPrefix)
+{
+    EXPECT_EQ(file.country(QStringLiteral("kingdom of q9"))->prefix, "Q9");
+    EXPECT_EQ(file.country(QStringLiteral(" q1z "))->name, "Q1 Polar Base");
+    EXPECT_FALSE(file.country(QStringLiteral("Atlantis")));
+    EXPECT_FALSE(file.country(QStringLiteral("Q8"))) << "a prefix, but no main prefix";
+}
+
 TEST_F(CountryLookup, mainPrefixLosesItsAwardMark)
 {
     EXPECT_EQ(file.lookup("Q1ZAB")->prefix, "Q1Z");
@@ -84,19 +96,105 @@ TEST(CountryFile, missingOrDamagedFileGivesNoCountriesAndNoCrash)
     EXPECT_EQ(file.lookup("Q5AA")->name, "Other");
 }
 
-TEST(CountryFile, namedFileComesFirstThenTheProgramsOwnFolder)
+TEST(CountryFile, namedFileComesFirstThenTheFirstSearchPlaceThatIsAFile)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // Where the packages put one, as a test sees it: only what it made.
+    const QString own = dir.filePath(QStringLiteral("own/Tarvik16/cty.dat"));
+    const QString tlf = dir.filePath(QStringLiteral("usr/share/tlf/cty.dat"));
+    const QString xlog = dir.filePath(QStringLiteral("usr/share/xlog/cty.dat"));
+    TestHook places(&CountryFile::SetTestHook, [&] { return QStringList{own, tlf, xlog}; });
+    EXPECT_EQ(CountryFile::findFile(QStringLiteral("/my/cty.dat")), "/my/cty.dat");
+    EXPECT_EQ(CountryFile::findFile({}), QString());
+    QDir().mkpath(QFileInfo(tlf).path());
+    QDir().mkpath(QFileInfo(xlog).path());
+    ASSERT_TRUE(QFile::copy(QStringLiteral(T16_CTY_FIXTURE), xlog));
+    QDir().mkpath(tlf); // a folder of that name is no file
+    EXPECT_EQ(CountryFile::findFile({}), xlog);
+    QDir().mkpath(QFileInfo(own).path());
+    ASSERT_TRUE(QFile::copy(QStringLiteral(T16_CTY_FIXTURE), own));
+    EXPECT_EQ(CountryFile::findFile({}), own);
+}
+
+TEST(CountryFile, withoutTheHookTheProgramsFolderComesBeforeThePackagesPlaces)
 {
     QTemporaryDir data;
     ASSERT_TRUE(data.isValid());
     qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
-    EXPECT_EQ(CountryFile::findFile(QStringLiteral("/my/cty.dat")), "/my/cty.dat");
-    const QString own = data.filePath(QStringLiteral("Tarvik16/cty.dat"));
-    EXPECT_EQ(CountryFile::searchPlaces().first(), own);
-    EXPECT_TRUE(CountryFile::searchPlaces().contains("/usr/share/tlf/cty.dat"));
-    QDir().mkpath(data.filePath(QStringLiteral("Tarvik16")));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(T16_CTY_FIXTURE), own));
-    EXPECT_EQ(CountryFile::findFile({}), own);
+    const QStringList places = CountryFile::searchPlaces();
     qunsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(places, (QStringList{data.filePath(QStringLiteral("Tarvik16/cty.dat")),
+                                   "/usr/share/tlf/cty.dat", "/usr/share/xlog/cty.dat",
+                                   "/usr/share/cqrlog/cty.dat"}));
+}
+
+// Only a regular file is read: a FIFO is not opened (it would wait for a
+// writer), a device is not read (it would give bytes without end).
+TEST(CountryFile, aFifoIsRefusedWithoutWaitingForAWriter)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("cty.dat"));
+    Fifo fifo(path);
+    ASSERT_TRUE(fifo.made());
+    CountryFile file;
+    EXPECT_FALSE(file.loadFile(path));
+    EXPECT_FALSE(fifo.released()) << "the open waited for a writer";
+    EXPECT_EQ(file.errorString(), "it is not a regular file");
+    EXPECT_TRUE(file.isEmpty());
+}
+
+TEST(CountryFile, aCharacterDeviceIsRefusedWithoutReadingIt)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("cty.dat"));
+    // The device that reads zeros without end.
+    if (const std::string why = makeCharDevice(path, 1, 5); !why.empty())
+        GTEST_SKIP() << why;
+    CountryFile file;
+    EXPECT_FALSE(file.loadFile(path));
+    EXPECT_EQ(file.errorString(), "it is not a regular file");
+}
+
+TEST(CountryFile, aFileBeyondTheBoundsIsRefusedAndTheOneBeforeStays)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // Too many bytes: read up to the bound, never the whole.
+    const QString big = dir.filePath(QStringLiteral("big.dat"));
+    {
+        QFile f(big);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(CountryFile::MaxBytes + 1));
+    }
+    CountryFile file;
+    EXPECT_FALSE(file.loadFile(big));
+    EXPECT_EQ(file.errorString(), "it is larger than 16 MB, more than any country file");
+
+    // Too many prefixes, in few bytes for each: nothing of it is kept.
+    QByteArray many = "Many: 1: 2: EU: 0: 0: 0: Q9:\n";
+    for (qsizetype i = 0; i <= CountryFile::MaxEntries; ++i)
+        many += "Q" + QByteArray::number(i, 36) + ',';
+    many += "Q9;\n";
+    EXPECT_EQ(file.load(many), 0);
+    EXPECT_TRUE(file.isEmpty());
+    EXPECT_FALSE(file.lookup("Q9AA"));
+    EXPECT_EQ(file.errorString(),
+              "it holds more than 500000 prefixes and calls, more than any country file");
+
+    // A country file again: read as before.
+    ASSERT_TRUE(file.loadFile(QStringLiteral(T16_CTY_FIXTURE)));
+    EXPECT_EQ(file.errorString(), QString());
+    EXPECT_EQ(file.countryCount(), 4);
+}
+
+TEST(CountryFile, aMissingFileSaysWhy)
+{
+    CountryFile file;
+    EXPECT_FALSE(file.loadFile(QStringLiteral("/nonexistent/cty.dat")));
+    EXPECT_EQ(file.errorString(), "No such file or directory");
 }
 
 } // namespace

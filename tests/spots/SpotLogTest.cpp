@@ -1,6 +1,7 @@
 // The spot log on disk: appended, never rewritten, and whole lines only
 // even after a crash in the middle of one.
 #include "SpotLog.h"
+#include "Fifo.h"
 #include "Spot.h"
 
 #include <QFile>
@@ -95,6 +96,26 @@ TEST_F(SpotLogFile, folderThatCannotBeMadeIsReported)
 
 // A file size limit stands in for a full disk: the kernel takes part of the
 // line and refuses the rest. The next line still starts on a line of its own.
+// A log path that is no regular file is not opened: a FIFO would keep the
+// open waiting for a reader, a device would take the lines elsewhere.
+TEST_F(SpotLogFile, aFifoOrADeviceInItsPlaceIsRefusedWithoutWaiting)
+{
+    const QString fifoPath = dir.filePath(QStringLiteral("fifo.csv"));
+    Fifo fifo(fifoPath);
+    ASSERT_TRUE(fifo.made());
+    SpotLog log;
+    EXPECT_FALSE(log.open(fifoPath));
+    EXPECT_FALSE(fifo.released()) << "the open waited for a reader";
+    EXPECT_FALSE(log.isOpen());
+    EXPECT_EQ(log.errorString(), "it is not a regular file");
+
+    const QString devicePath = dir.filePath(QStringLiteral("null.csv"));
+    if (const std::string why = makeCharDevice(devicePath, 1, 3); !why.empty())
+        GTEST_SKIP() << why;
+    EXPECT_FALSE(log.open(devicePath));
+    EXPECT_EQ(log.errorString(), "it is not a regular file");
+}
+
 TEST_F(SpotLogFile, lineCutByAFullDiskIsEndedBeforeTheNextOne)
 {
     SpotLog log;

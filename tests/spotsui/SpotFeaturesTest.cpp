@@ -5,6 +5,10 @@
 #include "MainWindowFixture.h"
 #include "TryMacros.h"
 
+#include "../spots/Fifo.h"
+#include "AccessibleEvents.h"
+#include "TestHook.h"
+
 #include "CellBuffer.h"
 #include "ComPort.h"
 #include "ComPortNames.h"
@@ -14,9 +18,14 @@
 #include "SpotFeatures.h"
 #include "Terminal.h"
 
+#include <QAccessible>
 #include <QAction>
+#include <QDialog>
 #include <QDir>
+#include <QScrollBar>
+#include <QTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QTest>
 #include <QTextBlock>
@@ -170,6 +179,39 @@ TEST_F(SpotsOnTheWindow, withoutACountryFileEverythingElseWorks)
     EXPECT_EQ(w.kxDXWindow->LineCount(), 2);
 }
 
+TEST_F(SpotsOnTheWindow, aCountryFileWhereAPackagePutsOneIsFoundThere)
+{
+    // As on a machine with tlf installed: the package's place holds one.
+    const QString tlf = dataDir.filePath(QStringLiteral("usr/share/tlf/cty.dat"));
+    QDir().mkpath(QFileInfo(tlf).path());
+    ASSERT_TRUE(QFile::copy(QStringLiteral(T16_CTY_FIXTURE), tlf));
+    TestHook places(&CountryFile::SetTestHook, [&] {
+        return QStringList{dataDir.filePath(QStringLiteral("Tarvik16/cty.dat")), tlf};
+    });
+    TTarvik16main& w = startMonitoring();
+    EXPECT_EQ(w.Spots->countryState(), QStringLiteral("4 countries from %1.").arg(tlf));
+    EXPECT_EQ(w.Spots->countryName("DX de Q1ABC: 14025.0 Q9XYZ CQ 1200Z"), "Kingdom of Q9");
+}
+
+TEST_F(SpotsOnTheWindow, aFifoAsCountryFileOrSpotLogNeitherHoldsTheStartNorGoesUnsaid)
+{
+    const QString fifoPath = dataDir.filePath(QStringLiteral("cty.fifo"));
+    Fifo countryFifo(fifoPath);
+    QDir().mkpath(dataDir.filePath(QStringLiteral("Tarvik16")));
+    Fifo logFifo(dataDir.filePath(QStringLiteral("Tarvik16/spots.csv")));
+    ASSERT_TRUE(countryFifo.made() && logFifo.made());
+    TTarvik16main& w = startMonitoring("[Country File]\nPath=" + fifoPath.toLocal8Bit() +
+                                       "\n[Spot Log]\nEnabled=1\n");
+    EXPECT_FALSE(countryFifo.released() || logFifo.released()) << "the start waited on a FIFO";
+    EXPECT_EQ(
+        w.Spots->countryState(),
+        QStringLiteral("Cannot read the country file %1: it is not a regular file.").arg(fifoPath));
+    QTRY_COMPARE(boxes.boxes.size(), std::size_t(1));
+    EXPECT_EQ(boxes.boxes.front().text,
+              QStringLiteral("Cannot open the spot log %1: it is not a regular file.")
+                  .arg(dataDir.filePath(QStringLiteral("Tarvik16/spots.csv"))));
+}
+
 TEST_F(SpotsOnTheWindow, enterOnTheCaretLineTunesTheRealRadio)
 {
     Rigctld rigctld;
@@ -187,8 +229,13 @@ TEST_F(SpotsOnTheWindow, enterOnTheCaretLineTunesTheRealRadio)
     ASSERT_EQ(w.focusWidget(), w.kxDXWindow);
     QTest::keyClick(w.kxDXWindow, Qt::Key_End, Qt::ControlModifier);
     QTest::keyClick(w.kxDXWindow, Qt::Key_Up);
+    AccessibleEvents events;
     QTest::keyClick(w.kxDXWindow, Qt::Key_Return);
     QTRY_COMPARE_WITH_TIMEOUT(rigctld.readBack(), QStringLiteral("7003500 CW"), 10000);
+    // The tune says which spot it took, on the window and to the screen reader.
+    QTRY_COMPARE_WITH_TIMEOUT(w.kxDXWindow->Word(), QStringLiteral("Radio on 7003.5 kHz CW, Q9XYZ"),
+                              10000);
+    EXPECT_TRUE(events.announced().contains(QStringLiteral("Radio on 7003.5 kHz CW, Q9XYZ")));
     QTest::keyClick(w.kxDXWindow, Qt::Key_Down);
     QTest::keyClick(w.kxDXWindow, Qt::Key_Enter, Qt::KeypadModifier);
     QTRY_COMPARE_WITH_TIMEOUT(rigctld.readBack(), QStringLiteral("21074000 PKTUSB"), 10000);
@@ -207,6 +254,7 @@ TEST_F(SpotsOnTheWindow, tuningWithoutRigctldSaysSoAndChangesNothingElse)
     EXPECT_EQ(boxes.boxes[0].icon, QMessageBox::Warning);
     EXPECT_TRUE(boxes.boxes[0].text.startsWith(
         QStringLiteral("No rigctld answers at 127.0.0.1:%1").arg(port)));
+    EXPECT_EQ(w.kxDXWindow->Word(), QStringLiteral("Radio not tuned to Q9XYZ: %1").arg(boxes.boxes[0].text));
     EXPECT_EQ(windowLines(*w.kxDXWindow), before);
     EXPECT_EQ(w.StatusLabel->text(), "Monitoring ON");
     EXPECT_TRUE(w.ApdComPort1->Open());
@@ -214,6 +262,73 @@ TEST_F(SpotsOnTheWindow, tuningWithoutRigctldSaysSoAndChangesNothingElse)
     emit w.kxDXWindow->LineActivated("DX Window");
     QTest::qWait(100);
     EXPECT_EQ(boxes.boxes.size(), 1u);
+}
+
+TEST_F(SpotsOnTheWindow, afterTheTuneBoxTheFocusIsBackInTheDXWindow)
+{
+    const quint16 port = freePort();
+    TTarvik16main& w = startMonitoring("[Rig Control]\nPort=" + QByteArray::number(port) + "\n");
+    sendLines({"DX de Q1ABC: 7003.5 Q9XYZ CW 1200Z"});
+    w.kxDXWindow->SetDeferredMirror(false);
+    w.show();
+    w.activateWindow();
+    QTRY_VERIFY(w.isActiveWindow());
+    w.Spots->GoToDXWindow1->trigger();
+    ASSERT_EQ(w.focusWidget(), w.kxDXWindow);
+    // The box as a window of its own: it takes the activation, and the main
+    // window has it back once the box has gone.
+    bool shown = false;
+    TestHook box(&MessageBox::SetTestHook, [&](const ShownBox&) {
+        QDialog dialog(&w);
+        dialog.show();
+        dialog.activateWindow();
+        QTRY_VERIFY(dialog.isActiveWindow());
+        shown = true;
+        dialog.hide();
+        QTimer::singleShot(0, &w, [&w] { w.activateWindow(); });
+    });
+    QTest::keyClick(w.kxDXWindow, Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(shown, 10000);
+    QTRY_VERIFY(w.isActiveWindow());
+    EXPECT_EQ(QApplication::focusWidget(), w.kxDXWindow);
+    // Coming back to the window later gives the pane the keys again.
+    QDialog other;
+    other.show();
+    other.activateWindow();
+    QTRY_VERIFY(other.isActiveWindow());
+    other.hide();
+    QTest::qWait(1100); // past the activation that ends the box
+    w.activateWindow();
+    QTRY_VERIFY(w.isActiveWindow());
+    EXPECT_EQ(QApplication::focusWidget(), w.ApdTerminal1);
+}
+
+TEST_F(SpotsOnTheWindow, goToTheDXWindowLandsOnTheNewestSpot)
+{
+    TTarvik16main& w = startMonitoring();
+    w.show();
+    w.activateWindow();
+    QList<QByteArray> lines;
+    for (int i = 0; i < 30; ++i)
+        lines << "DX de Q1ABC: 14025.0 Q9G" + QByteArray::number(i) + " CQ 1200Z";
+    sendLines(lines);
+    w.Spots->GoToDXWindow1->trigger();
+    // The operator reads back to an old spot, and goes back to the pane.
+    QTest::keyClick(w.kxDXWindow, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(w.kxDXWindow, Qt::Key_Down);
+    w.ApdTerminal1->setFocus();
+    // New spots come meanwhile, some not shown yet.
+    pty.send("DX de Q1ABC: 21025.0 Q9H1 CQ 1300Z\r\nDX de Q1ABC: 21025.0 Q9H2 CQ 1301Z\r\n");
+    QTRY_COMPARE_WITH_TIMEOUT(windowLines(*w.kxDXWindow).last(),
+                              QStringLiteral("DX de Q1ABC: 21025.0 Q9H2 CQ 1301Z"), 10000);
+    EXPECT_NE(w.kxDXWindow->textCursor().block().text(), "DX de Q1ABC: 21025.0 Q9H2 CQ 1301Z");
+
+    w.Spots->GoToDXWindow1->trigger();
+    EXPECT_EQ(w.focusWidget(), w.kxDXWindow);
+    EXPECT_EQ(w.kxDXWindow->textCursor().block().text(), "DX de Q1ABC: 21025.0 Q9H2 CQ 1301Z");
+    const QScrollBar* bar = w.kxDXWindow->verticalScrollBar();
+    EXPECT_GT(bar->maximum(), 0);
+    EXPECT_EQ(bar->value(), bar->maximum());
 }
 
 TEST_F(SpotsOnTheWindow, settingsGoInSectionsOfTheirOwnAndComeBack)

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -20,12 +21,17 @@ public:
         QAccessible::Event type;
         QString removed;  // the text a text change took away
         QString inserted; // and the text it put in
+        QString notice;   // what a notification shown said
     };
 
     AccessibleEvents()
     {
         AccessEvents::setWatcher([this](QAccessibleEvent& event) {
-            Event e{event.object(), event.type(), {}, {}};
+            Event e{event.object(), event.type(), {}, {}, {}};
+            QAccessibleInterface* iface = event.accessibleInterface();
+            if (event.type() == QAccessible::ObjectShow && iface &&
+                iface->role() == QAccessible::Notification)
+                e.notice = iface->text(QAccessible::Name);
             if (event.type() == QAccessible::TextUpdated) {
                 const auto& update = static_cast<const QAccessibleTextUpdateEvent&>(event);
                 e.removed = update.textRemoved();
@@ -47,6 +53,16 @@ public:
             if (e.type == type)
                 found.push_back(e);
         return found;
+    }
+    // What the notifications shown said, in order (what a screen reader
+    // speaks wherever the focus is).
+    QStringList announced() const
+    {
+        QStringList said;
+        for (const Event& e : of(QAccessible::ObjectShow))
+            if (!e.notice.isEmpty())
+                said << e.notice;
+        return said;
     }
     // The object of the last focus event, null when there was none.
     QObject* lastFocus() const

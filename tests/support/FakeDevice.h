@@ -5,6 +5,7 @@
 // lost or reporting its link as the test says.
 #include "SerialDevice.h"
 
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -73,3 +74,13 @@ public:
 private:
     bool m_open = false;
 };
+
+// Makes fake devices for a kind of a DeviceFactory; `made` is the last one.
+inline auto fakeDeviceMaker(FakeDevice*& made)
+{
+    return [&made] {
+        auto device = std::make_unique<FakeDevice>();
+        made = device.get();
+        return device;
+    };
+}

@@ -64,6 +64,12 @@ void serialPortError(QWidget* parent, const QString& text)
     show(parent, QMessageBox::Critical, QStringLiteral("Serial Port Error"), text);
 }
 
+bool retryOrCancel(QWidget* parent, const QString& caption, const QString& text)
+{
+    return choose(parent, QMessageBox::Critical, caption, text,
+                  {QStringLiteral("&Retry"), QStringLiteral("&Cancel")}, 1) == 0;
+}
+
 void SetTestHook(Responder r)
 {
     responder() = std::move(r);

@@ -32,7 +32,13 @@ int choose(QWidget* parent, QMessageBox::Icon icon, const QString& caption, cons
 // The stop-icon box of a serial port failure: caption "Serial Port Error".
 void serialPortError(QWidget* parent, const QString& text);
 
+// A stop-icon box with Retry and Cancel (Escape); true when the operator
+// chose Retry.
+bool retryOrCancel(QWidget* parent, const QString& caption, const QString& text);
+
 // While a responder is installed, boxes are handed to it and not shown.
+// A box that asks is answered with the answer set for it (SetNextChoices),
+// else with its Escape button.
 using Responder = std::function<void(const ShownBox&)>;
 void SetTestHook(Responder responder);
 // The answers the next boxes that ask get while a responder is installed,

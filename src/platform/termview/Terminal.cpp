@@ -38,6 +38,9 @@ constexpr std::chrono::milliseconds RepaintInterval{40};
 // then, at most five times a second, since no one could read the lines in
 // between.
 constexpr std::chrono::milliseconds JumpRepaintInterval{200};
+// How long a notice waits for the end of the node's line on the cursor's row
+// (the port gathers received bytes for at most 120 ms).
+constexpr std::chrono::milliseconds NoticeWait{1000};
 
 TerminalFont initialFont()
 {
@@ -162,6 +165,16 @@ struct TApdTerminal::Impl
         repaintTimer.setSingleShot(true);
         repaintTimer.setInterval(RepaintInterval);
         QObject::connect(&repaintTimer, &QTimer::timeout, q, [this] { repaintReceived(); });
+        noticeTimer.setSingleShot(true);
+        noticeTimer.setInterval(NoticeWait);
+        QObject::connect(&noticeTimer, &QTimer::timeout, q, [this] {
+            if (view.scrollback()) {
+                keep(takeNotices());
+                return;
+            }
+            writeNotices();
+            show({});
+        });
     }
 
     void takeMetrics()
@@ -214,9 +227,14 @@ struct TApdTerminal::Impl
         const int oldCursorRow = buffer.cursorRow();
         for (const char c : bytes) {
             buffer.write(std::uint8_t(c));
-            if (c == '\n')
+            if (c == '\n') {
                 ++waitingLineFeeds;
+                if (!notices.isEmpty() && cursorRowEmpty())
+                    writeNotices();
+            }
         }
+        if (!notices.isEmpty() && cursorRowEmpty())
+            writeNotices();
         view.followCursor();
         const CellBuffer::Changes changes = buffer.takeChanges();
         if (view.topRow() != oldTop) {
@@ -231,6 +249,33 @@ struct TApdTerminal::Impl
         // many pieces it comes in.
         if (!repaintTimer.isActive())
             repaintTimer.start(jumping ? JumpRepaintInterval : RepaintInterval);
+    }
+
+    // Lines of the program's own waiting to be written (ShowNotice): after
+    // the end of the node's line on the cursor's row, or when no more of it
+    // comes for a while, on a row of their own.
+    QByteArray notices;
+    QTimer noticeTimer;
+
+    bool cursorRowEmpty() const
+    {
+        return buffer.cursorColumn() == 0 &&
+               buffer.rowBytes(buffer.cursorRow()).find_first_not_of(std::string(" \0", 2)) ==
+                   std::string::npos;
+    }
+    QByteArray takeNotices()
+    {
+        const bool rowEmpty = kept.isEmpty() ? cursorRowEmpty() : kept.endsWith("\r\n");
+        return (rowEmpty ? QByteArray() : QByteArray("\r\n")) + std::exchange(notices, {});
+    }
+    void writeNotices()
+    {
+        noticeTimer.stop();
+        for (const char c : takeNotices()) {
+            buffer.write(std::uint8_t(c));
+            if (c == '\n')
+                ++waitingLineFeeds;
+        }
     }
 
     // Keeps bytes received in scrollback mode, as many as the history holds.
@@ -605,4 +650,19 @@ void TApdTerminal::focusOutEvent(QFocusEvent* event)
 bool TApdTerminal::focusNextPrevChild(bool)
 {
     return false;
+}
+
+void TApdTerminal::ShowNotice(const QByteArray& line)
+{
+    d->notices += line + "\r\n";
+    if (d->view.scrollback()) {
+        d->keep(d->takeNotices());
+        return;
+    }
+    // The node's line on the cursor's row may have more to come, received
+    // before the notice and not delivered yet: the notice follows its end.
+    if (d->cursorRowEmpty())
+        d->show({});
+    else if (!d->noticeTimer.isActive())
+        d->noticeTimer.start();
 }

@@ -96,4 +96,11 @@ protected:
 private:
     struct Impl;
     std::unique_ptr<Impl> d;
+
+public:
+    // Writes a line of the program's own (a notice such as "Node lost") on a
+    // row of its own, in the pane's colour. It goes to no port and no other
+    // receiver of the port. In scrollback mode it waits with what is kept
+    // and comes when the mode ends.
+    void ShowNotice(const QByteArray& line);
 };

@@ -356,11 +356,7 @@ TEST_F(PtyPort, aRegisteredKindOfDeviceServesItsPaths)
 {
     FakeDevice* made = nullptr;
     DeviceFactory kinds;
-    kinds.registerKind("test:", [&made] {
-        auto device = std::make_unique<FakeDevice>();
-        made = device.get();
-        return device;
-    });
+    kinds.registerKind("test:", fakeDeviceMaker(made));
     port.SetDeviceFactory(&kinds);
     names.setMappings({{1, "test:node"}, {2, pty.slavePath()}, {3, "TEST:node"}});
     port.AddDataTrigger("\r", true);
