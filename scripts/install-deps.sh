@@ -10,7 +10,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev
   fonts-liberation
-  xvfb xauth
+  xvfb xauth openbox xdotool
   debhelper dpkg-dev lintian desktop-file-utils appstream
 )
 
