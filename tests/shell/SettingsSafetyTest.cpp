@@ -13,6 +13,9 @@
 #include <QScreen>
 #include <QTest>
 
+#include <cerrno>
+#include <cstring>
+
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
@@ -76,6 +79,7 @@ TEST_F(SettingsSafety, settingsPathThatIsAFifoOrADeviceIsNeverReplaced)
         mode_t type;
         bool linked;
     };
+    QStringList notMade;
     for (const Case& c :
          {Case{"fifo", S_IFIFO, false}, Case{"device node", S_IFCHR, false},
           Case{"link to a fifo", S_IFIFO, true}, Case{"link to a device node", S_IFCHR, true}}) {
@@ -84,7 +88,12 @@ TEST_F(SettingsSafety, settingsPathThatIsAFifoOrADeviceIsNeverReplaced)
             c.linked ? configDir.filePath(QStringLiteral("sink")) : settingsPath();
         QFile::remove(settingsPath());
         QFile::remove(special);
-        ASSERT_EQ(::mknod(QFile::encodeName(special).constData(), c.type | 0666, makedev(1, 3)), 0);
+        if (::mknod(QFile::encodeName(special).constData(), c.type | 0666, makedev(1, 3)) != 0) {
+            // Only root makes device nodes.
+            ASSERT_TRUE(c.type == S_IFCHR && errno == EPERM) << std::strerror(errno);
+            notMade << c.name;
+            continue;
+        }
         if (c.linked) {
             ASSERT_TRUE(QFile::link(special, settingsPath()));
         }
@@ -105,6 +114,9 @@ TEST_F(SettingsSafety, settingsPathThatIsAFifoOrADeviceIsNeverReplaced)
         EXPECT_EQ(QFileInfo(settingsPath()).isSymLink(), c.linked);
         window.reset();
     }
+    if (!notMade.isEmpty())
+        GTEST_SKIP() << "not tried, only root makes device nodes: "
+                     << notMade.join(QStringLiteral(", ")).toStdString();
 }
 
 TEST_F(SettingsSafety, largestWindowSizesAreKeptWithinTheScreen)

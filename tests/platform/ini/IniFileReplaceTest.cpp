@@ -370,22 +370,31 @@ TEST_F(IniFileReplaceTest, nextWriteRemovesWhatKilledWritesLeftAndNothingElse)
     put("Tarvik16.ini.Ab-2Cd", longAgo);
     put("Other.ini.Ab12Cd", longAgo);
     put("tarvik16.ini.Ab12Cd", longAgo);
-    put("someone", longAgo);
-    ASSERT_EQ(::chown(QFile::encodeName(dir.filePath("someone")).constData(), ::geteuid() + 1, -1),
-              0);
-    ASSERT_TRUE(QFile::rename(dir.filePath("someone"), dir.filePath("Tarvik16.ini.Other1")));
+    // A file of another owner can only be made by root.
+    const bool otherOwner = ::geteuid() == 0;
+    if (otherOwner) {
+        put("someone", longAgo);
+        ASSERT_EQ(
+            ::chown(QFile::encodeName(dir.filePath("someone")).constData(), ::geteuid() + 1, -1), 0);
+        ASSERT_TRUE(QFile::rename(dir.filePath("someone"), dir.filePath("Tarvik16.ini.Other1")));
+    }
     ASSERT_TRUE(QDir(dir.path()).mkdir("Tarvik16.ini.Folder"));
     put("linked", longAgo);
     ASSERT_TRUE(QFile::link(dir.filePath("linked"), dir.filePath("Tarvik16.ini.Link12")));
 
     TIniFile(path(), "Tarvik16.ini").WriteInteger("Communications", "Baud", 9600);
 
-    EXPECT_EQ(folderEntries(dir.path()),
-              (QStringList{"Other.ini.Ab12Cd", "Tarvik16.ini", "Tarvik16.ini.Ab-2Cd",
-                           "Tarvik16.ini.Ab12C", "Tarvik16.ini.Ab12Cde", "Tarvik16.ini.Folder",
-                           "Tarvik16.ini.Fresh1", "Tarvik16.ini.Link12", "Tarvik16.ini.Other1",
-                           "Tarvik16.ini.bak", "linked", "tarvik16.ini.Ab12Cd"}));
+    QStringList kept{"Other.ini.Ab12Cd", "Tarvik16.ini", "Tarvik16.ini.Ab-2Cd",
+                     "Tarvik16.ini.Ab12C", "Tarvik16.ini.Ab12Cde", "Tarvik16.ini.Folder",
+                     "Tarvik16.ini.Fresh1", "Tarvik16.ini.Link12", "Tarvik16.ini.bak",
+                     "linked", "tarvik16.ini.Ab12Cd"};
+    if (otherOwner)
+        kept.insert(kept.indexOf("Tarvik16.ini.bak"), "Tarvik16.ini.Other1");
+    EXPECT_EQ(folderEntries(dir.path()), kept);
     EXPECT_EQ(fileBytes(dir.filePath("linked")), "[Communications]\nBaud=");
+    if (!otherOwner)
+        GTEST_SKIP() << "the file of another owner was not tried: only root can give a file to "
+                        "another owner";
 }
 
 TEST_F(IniFileReplaceTest, leftoversAreLookedForBesideTheLinkedFile)
