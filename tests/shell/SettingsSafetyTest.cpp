@@ -63,10 +63,13 @@ TEST_F(SettingsSafety, fullDiskAtExitKeepsTheOldFileAndShowsTheErrorBox)
 
     // Room again: the next close writes everything.
     disk.free();
+    // The width the window took (never less than its controls need, which
+    // depends on the fonts).
+    const QByteArray width = "Width=" + QByteArray::number(w.width()) + "\n";
     w.close();
     EXPECT_FALSE(w.isVisible());
     const QByteArray saved = fileBytes(file);
-    EXPECT_TRUE(saved.contains("Width=650\n")) << saved.toStdString();
+    EXPECT_TRUE(saved.contains(width)) << saved.toStdString();
     EXPECT_TRUE(saved.contains("; QSL card sent to station 59"));
     EXPECT_TRUE(saved.contains("[Logbook]\nPath=/home/op/log\n"));
 }
