@@ -14,29 +14,11 @@ if [ -z "${T16_ORCA_OWN_BUS:-}" ]; then
 fi
 cd "$(dirname "$0")/.."
 build=$(cd "${1:-build/release}" && pwd)
-for tool in Xvfb openbox xdotool orca speech-dispatcher rigctld; do
+for tool in orca speech-dispatcher rigctld; do
   command -v "$tool" >/dev/null || { echo "$tool is needed" >&2; exit 1; }
 done
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/t16-orca-XXXXXX")
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_DATA_HOME=$work/home/.local/share
-export XDG_RUNTIME_DIR=$work/run LANG=C.UTF-8
-mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" && mkdir -m 700 "$XDG_RUNTIME_DIR"
-
-exec {displayfd}<> <(:)
-Xvfb -displayfd "$displayfd" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-read -r -t 10 -u "$displayfd" number || { echo "Xvfb did not start" >&2; exit 1; }
-export DISPLAY=:$number QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
-openbox >"$work/openbox.log" 2>&1 &
-pids+=($!)
+source scripts/xsession.sh
+xsessionStart orca
 
 # The dummy radio on a port of its own.
 rig_port=$(/usr/bin/python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')

@@ -20,18 +20,8 @@ python=${PYTHON:-/usr/bin/python3}
 bus=$(cd "$(dirname "$0")" && pwd)/bus.py
 "$python" -c 'import gi; gi.require_version("Atspi", "2.0")' 2>/dev/null ||
   { echo "e2e: $python with Atspi is needed (gir1.2-atspi-2.0, python3-gi)" >&2; exit 1; }
-for tool in Xvfb openbox xdotool; do
-  command -v "$tool" >/dev/null || { echo "e2e: $tool is needed (scripts/install-deps.sh)" >&2; exit 1; }
-done
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/t16-e2e-XXXXXX")
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/../../scripts/xsession.sh"
+xsessionStart e2e
 fail() {
   echo "e2e FAILED: $*" >&2
   [ -s "$work/bus.log" ] && { echo "--- the bus reader:" >&2; sort -u "$work/bus.log" | tail -n 5 >&2; }
@@ -48,20 +38,6 @@ waitFor() {
     sleep 0.2
   done
 }
-
-export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_DATA_HOME=$work/home/.local/share
-export XDG_RUNTIME_DIR=$work/run LANG=C.UTF-8 LC_ALL=C.UTF-8
-mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" && mkdir -m 700 "$XDG_RUNTIME_DIR"
-unset QT_SCALE_FACTOR QT_FONT_DPI QT_SCREEN_SCALE_FACTORS QT_STYLE_OVERRIDE QT_QPA_PLATFORMTHEME
-
-# A display of its own: Xvfb picks a free number and tells it.
-exec {displayfd}<> <(:)
-Xvfb -displayfd "$displayfd" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-read -r -t 10 -u "$displayfd" number || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=:$number QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
-openbox >"$work/openbox.log" 2>&1 &
-pids+=($!)
 
 "$nodesim" --loop --baud 9600 --session "$session" --echo-log "$work/node.log" >"$work/nodesim.out" 2>&1 &
 pids+=($!)
