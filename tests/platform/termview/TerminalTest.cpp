@@ -7,6 +7,7 @@
 #include "ComPort.h"
 #include "ComPortNames.h"
 #include "Glyphs.h"
+#include "NeededFonts.h"
 #include "Pty.h"
 #include "VirtualKeys.h"
 
@@ -412,6 +413,8 @@ TEST_F(TerminalOnPty, failingKeyDownHandlerStopsTheKey)
 
 TEST(Terminal, startsAt8RowsOf80ColumnsOfCourier)
 {
+    if (const std::string why = NeededFonts::missing(); !why.empty())
+        GTEST_SKIP() << why;
     TApdTerminal terminal;
     terminal.SetFont(courier());
     const QSize cell = terminal.CellSize();
