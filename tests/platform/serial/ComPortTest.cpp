@@ -637,4 +637,38 @@ TEST(FakeDevicePort, lostDeviceClosesThePortAndCallsTheHandlerOnce)
     ComPortNames::setMappings({});
 }
 
+// A device that loses its far end and reaches it again (a network node):
+// the bytes before the end are delivered, then the owner hears that a new
+// stream starts, and nothing of a trigger's text seen before counts on.
+TEST(FakeDevicePort, aStreamThatEndsTakesUnfinishedTriggerTextWithIt)
+{
+    ComPortNames::setMappings({{1, "/dev/fake"}});
+    auto owned = std::make_unique<FakeDevice>();
+    FakeDevice* device = owned.get();
+    TApdComPort port(std::move(owned));
+    port.SetComNumber(1);
+    port.AddDataTrigger("Q9XQZ de", false);
+    QStringList events;
+    port.SetOnTriggerAvail([&](TApdComPort& cp, std::uint16_t count) {
+        QByteArray bytes;
+        for (std::uint16_t i = 0; i < count; ++i)
+            bytes += cp.GetChar();
+        events << "bytes " + QString::fromLatin1(bytes);
+    });
+    port.SetOnTriggerData([&](TApdComPort&, std::uint16_t) { events << "trigger"; });
+    port.SetOnStreamStart([&](TApdComPort&) { events << "start"; });
+    port.SetOpen(true);
+    device->receive("Q9X");
+    emit device->streamEnded();
+    device->receive("QZ de|");
+    QTRY_COMPARE(events.size(), 4);
+    EXPECT_EQ(events, (QStringList{"start", "bytes Q9X", "start", "bytes QZ de|"}));
+    // The same text within one stream is the trigger.
+    events.clear();
+    device->receive("Q9XQZ de");
+    QTRY_VERIFY(events.contains("trigger"));
+    port.SetOpen(false);
+    ComPortNames::setMappings({});
+}
+
 } // namespace
