@@ -175,12 +175,16 @@ void NodeSocketDevice::onReceived(bool evenWhenHeld)
     const QByteArray answer = m_login.received(text, m_clock.elapsed());
     if (!answer.isEmpty())
         send(answer);
-    if (text.isEmpty())
-        return;
-    watchForSpot(text);
-    m_received.append(text);
-    if (!m_pulling)
-        emit readyRead();
+    if (!text.isEmpty()) {
+        watchForSpot(text);
+        m_received.append(text);
+        if (!m_pulling)
+            emit readyRead();
+    }
+    // A node that reads nothing while it keeps asking for answers would
+    // have them pile up here without end.
+    if (m_state == State::Connected && m_socket->bytesToWrite() > MostUnsent)
+        onFailure(QStringLiteral("the node takes nothing of what is sent to it"));
 }
 
 qint64 NodeSocketDevice::bytesWaiting() const

@@ -25,6 +25,9 @@
 // streamEnded(), once what it brought has been announced; nothing of it (a
 // half line, a telnet command cut off, held bytes) reaches the next one.
 //
+// A node that leaves more than MostUnsent bytes of answers unread (and
+// goes on sending) counts as lost.
+//
 // A quiet connection is kept up with TCP keep-alive and, on a telnet node,
 // with a telnet NOP after four minutes without traffic; neither reaches the
 // node's command line.
@@ -58,6 +61,8 @@ public:
         ReconnectBackoff::Clock clock = ReconnectBackoff::steadyClock();
     };
     static void setTiming(const Timing& timing);
+
+    static constexpr qint64 MostUnsent = 64 * 1024;
     static Timing timing();
 
     // Makes ports open this device for telnet:// and tcp:// paths.

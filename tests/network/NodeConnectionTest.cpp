@@ -734,4 +734,28 @@ TEST_F(NodeInMainWindow, loginEntriesWithControlCharactersAreNotSentAndAreNamed)
     }
 }
 
+// A node that asks for answers without end and reads none of them: what
+// waits to go out to it stays bounded, and the node counts as lost.
+TEST_F(NodeInMainWindow, aNodeThatReadsNothingOfItsAnswersIsLost)
+{
+    ScriptedNode node;
+    startOn(node.path());
+    monitor();
+    ASSERT_TRUE(waitFor([&] { return node.callers.size() == 1; }));
+    QTcpSocket* caller = node.callers[0];
+    const int small = 4096;
+    ::setsockopt(int(caller->socketDescriptor()), SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    caller->setReadBufferSize(1); // the node reads no more
+    QByteArray toggles;
+    for (int i = 0; i < 16 * 1024; ++i)
+        toggles += QByteArray("\xff\xfb\x01\xff\xfc\x01", 6); // will echo, won't echo
+    for (int round = 0; round < 200 && !statuses.contains(NodeLinkStatus::lostText(2)); ++round) {
+        if (caller->bytesToWrite() < toggles.size())
+            caller->write(toggles);
+        QTest::qWait(5);
+    }
+    EXPECT_TRUE(statuses.contains(NodeLinkStatus::lostText(2)));
+    EXPECT_EQ(boxes.boxes.size(), 0u);
+}
+
 } // namespace
