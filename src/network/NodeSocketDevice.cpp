@@ -258,8 +258,8 @@ void NodeSocketDevice::onFailure(const QString& reason)
     const auto wait = m_backoff.take();
     m_retryTimer.start(wait * sharedTiming().backoffUnit.count() / 1000);
     // The nominal wait, unless the limit of attempts made it longer.
-    const auto said = wait > nominal + nominal / 10 ? (wait.count() + 999) / 1000
-                                                    : nominal.count() / 1000;
+    const auto said =
+        wait > nominal + nominal / 10 ? (wait.count() + 999) / 1000 : nominal.count() / 1000;
     NodeLinkStatus::instance().report(NodeLinkStatus::lostText(int(said)));
     emit streamEnded();
 }

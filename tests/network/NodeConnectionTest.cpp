@@ -20,8 +20,8 @@
 
 #include <QElapsedTimer>
 #include <QFile>
-#include <QPointer>
 #include <QLabel>
+#include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
@@ -558,7 +558,6 @@ TEST_F(NodeInMainWindow, scrollbackKeepsWhatArrivesAndSendsNoPauseOrResume)
     EXPECT_EQ(textOnly(node.received()), QByteArray());
 }
 
-
 // A node of the test's own on 127.0.0.1: the test says what each caller
 // gets and how its connection ends.
 class ScriptedNode
@@ -581,8 +580,7 @@ public:
     {
         if (reset) {
             const linger now{1, 0};
-            ::setsockopt(int(caller->socketDescriptor()), SOL_SOCKET, SO_LINGER, &now,
-                         sizeof now);
+            ::setsockopt(int(caller->socketDescriptor()), SOL_SOCKET, SO_LINGER, &now, sizeof now);
             caller->abort();
         } else {
             caller->disconnectFromHost();
@@ -622,8 +620,8 @@ TEST_F(NodeInMainWindow, aHalfLineEndsWithTheConnectionThatBroughtIt)
         ASSERT_TRUE(waitFor([&] { return node.callers.size() == 2 && node.callers[1]; }));
         node.callers[1]->write("HALFDX 1200Z\r\nDX de Q1ABC: 14030.0 Q9YYY CQ 1201Z\r\n");
         EXPECT_TRUE(waitFor([&] { return lineEvents.size() == 2; }));
-        EXPECT_EQ(lineEvents, (QList<QByteArray>{
-                                  "HALFDX 1200Z", "\r\nDX de Q1ABC: 14030.0 Q9YYY CQ 1201Z"}));
+        EXPECT_EQ(lineEvents,
+                  (QList<QByteArray>{"HALFDX 1200Z", "\r\nDX de Q1ABC: 14030.0 Q9YYY CQ 1201Z"}));
         EXPECT_EQ(lines(*window->kxDXWindow),
                   (QStringList{"DX Window", "DX de Q1ABC: 14030.0 Q9YYY CQ 1201Z"}));
         EXPECT_TRUE(waitFor([&] { return status() == NodeLinkStatus::backText(); }));

@@ -81,18 +81,17 @@ INSTANTIATE_TEST_SUITE_P(
         // A sub-negotiation as long as one may be is dropped whole; one that
         // never ends is given up after that many bytes.
         DecodeCase{"longestSubNegotiationDroppedWhole",
-                   b({255, 250, 24}) + QByteArray(Decoder::MostSubBytes - 3, 'z') +
-                       b({255, 240}) + "DX de\r\n",
+                   b({255, 250, 24}) + QByteArray(Decoder::MostSubBytes - 3, 'z') + b({255, 240}) +
+                       "DX de\r\n",
                    "DX de\r\n",
                    {}},
         DecodeCase{"unendingSubNegotiationGivenUp",
-                   b({255, 250, 24}) + QByteArray(Decoder::MostSubBytes - 1, 'z') +
-                       "DX de\r\n" + b({255, 240, 255, 251, 1}),
-                   "DX de\r\n",
-                   b({255, 253, 1})},
+                   b({255, 250, 24}) + QByteArray(Decoder::MostSubBytes - 1, 'z') + "DX de\r\n" +
+                       b({255, 240, 255, 251, 1}),
+                   "DX de\r\n", b({255, 253, 1})},
         DecodeCase{"unendingSubNegotiationEndingInIacGivenUp",
-                   b({255, 250, 24}) + QByteArray(Decoder::MostSubBytes - 2, 'z') +
-                       b({255, 255}) + "DX de\r\n",
+                   b({255, 250, 24}) + QByteArray(Decoder::MostSubBytes - 2, 'z') + b({255, 255}) +
+                       "DX de\r\n",
                    "DX de\r\n",
                    {}}),
     [](const auto& info) { return std::string(info.param.name); });
