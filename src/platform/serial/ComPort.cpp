@@ -62,7 +62,10 @@ void TApdComPort::attachDevice(std::unique_ptr<SerialDevice> device)
         // they left unfinished (a half line, part of a trigger's text) ends
         // with them.
         takeReceivedBytes();
-        if (!d->open)
+        // A handler in a nested event loop (an error box) still has bytes
+        // of the old connection to deliver: clearing would lose their
+        // lines, so the unfinished one is left as it is then.
+        if (!d->open || d->receive.isDelivering())
             return;
         d->receive.clear();
         raiseStreamStart();
