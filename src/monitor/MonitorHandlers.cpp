@@ -83,6 +83,13 @@ void TTarvik16main::ApdComPort1TriggerData(TApdComPort&, std::uint16_t)
     LineBuffer.clear();
 }
 
+void TTarvik16main::ApdComPort1StreamStart(TApdComPort&)
+{
+    // The unfinished line of the bytes before ends there: the first line of
+    // the new bytes must not be read as its continuation.
+    LineBuffer.clear();
+}
+
 void TTarvik16main::ApdComPort1DeviceLost(TApdComPort& cp, const QString& reason)
 {
     StatusLabel->setText(QStringLiteral("Monitoring OFF"));

@@ -5,6 +5,7 @@
 #include "NodeAddress.h"
 
 #include <QMap>
+#include <QSet>
 
 namespace NodeProfiles {
 
@@ -18,7 +19,32 @@ QMap<std::uint16_t, NodeLogin>& logins()
     return map;
 }
 
+QMap<std::uint16_t, QStringList>& refusals()
+{
+    static QMap<std::uint16_t, QStringList> map;
+    return map;
+}
+
+// The ports whose log-in was set since the settings file was read.
+QSet<std::uint16_t>& changed()
+{
+    static QSet<std::uint16_t> set;
+    return set;
+}
+
+QString refusalText(const QString& section, const QString& key)
+{
+    return QStringLiteral("The entry %1 of [%2] in the settings file holds a control "
+                          "character; it is not sent to the node")
+        .arg(key, section);
+}
+
 } // namespace
+
+QStringList refusedEntries(std::uint16_t comNumber)
+{
+    return refusals().value(comNumber);
+}
 
 QString sectionName(std::uint16_t comNumber)
 {
@@ -33,6 +59,8 @@ NodeLogin login(std::uint16_t comNumber)
 void setLogin(std::uint16_t comNumber, const NodeLogin& login)
 {
     logins().insert(comNumber, login);
+    refusals().remove(comNumber);
+    changed().insert(comNumber);
 }
 
 void setNodeAddress(std::uint16_t comNumber, const QString& address)
@@ -47,20 +75,34 @@ void setNodeAddress(std::uint16_t comNumber, const QString& address)
 void load(const TIniFile& ini)
 {
     logins().clear();
+    refusals().clear();
+    changed().clear();
     for (std::uint16_t n = 1; n <= ComPortNames::HighestPort; ++n) {
         const QString section = sectionName(n);
         NodeLogin login;
-        login.callsign = ini.ReadString(section, QStringLiteral("Callsign"), {}).trimmed();
+        QStringList refused;
+        const QString callsignKey = QStringLiteral("Callsign");
+        login.callsign = ini.ReadString(section, callsignKey, {}).trimmed();
+        if (!isSendableLine(login.callsign)) {
+            refused << refusalText(section, callsignKey);
+            login.callsign.clear();
+        }
         const std::int32_t count =
             std::clamp(ini.ReadInteger(section, QStringLiteral("Commands"), 0), 0, MostCommands);
         for (std::int32_t i = 1; i <= count; ++i) {
-            const QByteArray command =
-                ini.ReadString(section, QStringLiteral("Command%1").arg(i), {});
-            if (!command.trimmed().isEmpty())
+            const QString key = QStringLiteral("Command%1").arg(i);
+            const QByteArray command = ini.ReadString(section, key, {});
+            if (command.trimmed().isEmpty())
+                continue;
+            if (isSendableLine(command))
                 login.commands.append(command);
+            else
+                refused << refusalText(section, key);
         }
         if (!login.callsign.isEmpty() || !login.commands.isEmpty())
             logins().insert(n, login);
+        if (!refused.isEmpty())
+            refusals().insert(n, refused);
     }
 }
 
@@ -73,7 +115,7 @@ void save(TIniFile& ini)
         ini.WriteString(QStringLiteral("Ports"), QStringLiteral("COM%1").arg(n),
                         path.toLocal8Bit());
         const auto it = logins().constFind(n);
-        if (it == logins().constEnd())
+        if (it == logins().constEnd() || !changed().contains(n))
             continue;
         const QString section = sectionName(n);
         ini.WriteString(section, QStringLiteral("Callsign"), it->callsign);

@@ -8,6 +8,7 @@
 #include "LoginWatcher.h"
 
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 
 class TIniFile;
@@ -16,6 +17,11 @@ namespace NodeProfiles {
 
 NodeLogin login(std::uint16_t comNumber);
 void setLogin(std::uint16_t comNumber, const NodeLogin& login);
+// What load() refused for the port: an entry (Callsign, CommandN) holding a
+// control character, which only a hand-edited file can, is left out of the
+// log-in. One text for each, saying section and key; none once the log-in
+// has been set anew.
+QStringList refusedEntries(std::uint16_t comNumber);
 
 // Makes COM comNumber the node at address (a device path telnet://... or
 // tcp://...), keeping every other port's device.
@@ -23,8 +29,9 @@ void setNodeAddress(std::uint16_t comNumber, const QString& address);
 
 // Reads the node sections (after the "Ports" section has been read).
 void load(const TIniFile& ini);
-// Writes the address and the log-in of every port that is a network node;
-// nothing else in the file changes.
+// Writes the address of every port that is a network node, and the log-in
+// of each one set since load(); nothing else in the file changes (a
+// section holding a refused entry stays as the operator wrote it).
 void save(TIniFile& ini);
 
 QString sectionName(std::uint16_t comNumber);

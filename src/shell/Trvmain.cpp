@@ -261,6 +261,7 @@ void TTarvik16main::bindHandlers()
         [this](TApdComPort& cp, std::uint16_t handle) { ApdComPort1TriggerData(cp, handle); });
     ApdComPort1->SetOnDeviceLost(
         [this](TApdComPort& cp, const QString& reason) { ApdComPort1DeviceLost(cp, reason); });
+    ApdComPort1->SetOnStreamStart([this](TApdComPort& cp) { ApdComPort1StreamStart(cp); });
     connect(kxDXWindow, &TkxMemo::rowAdded, Speech, &SpeechControl::SpotAdded);
     connect(kxMemoAnnouncements, &TkxMemo::rowAdded, Speech, &SpeechControl::AnnouncementAdded);
     ApdTerminal1->SetOnKeyDown(

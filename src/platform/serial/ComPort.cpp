@@ -19,6 +19,7 @@ struct TApdComPort::Impl
     std::unique_ptr<ReceiveGathering> gathering;
     bool open = false;
     DeviceLostEvent onDeviceLost;
+    StreamStartEvent onStreamStart;
     ErrorSink errorSink;
 };
 
@@ -53,6 +54,22 @@ void TApdComPort::attachDevice(std::unique_ptr<SerialDevice> device)
     d->device = std::move(device);
     SerialDevice* dev = d->device.get();
     d->gathering->setDevice(dev);
+    dev->setErrorSink(d->errorSink);
+    connect(dev, &SerialDevice::streamEnded, this, [this] {
+        if (!d->open)
+            return;
+        // The bytes of the connection that ended are delivered; whatever
+        // they left unfinished (a half line, part of a trigger's text) ends
+        // with them.
+        takeReceivedBytes();
+        // A handler in a nested event loop (an error box) still has bytes
+        // of the old connection to deliver: clearing would lose their
+        // lines, so the unfinished one is left as it is then.
+        if (!d->open || d->receive.isDelivering())
+            return;
+        d->receive.clear();
+        raiseStreamStart();
+    });
     connect(dev, &SerialDevice::lost, this, [this](const QString& reason) {
         if (!d->open)
             return;
@@ -118,6 +135,9 @@ void TApdComPort::SetOpen(bool open)
     }
     d->device->open(path, m_settings); // throws; the device is closed then
     d->open = true;
+    raiseStreamStart();
+    if (!d->open)
+        return;
     // Bytes that reached the device before its first notification.
     if (d->device->bytesAvailable() > 0)
         takeReceivedBytes();
@@ -198,9 +218,23 @@ void TApdComPort::SetOnDeviceLost(DeviceLostEvent handler)
     d->onDeviceLost = std::move(handler);
 }
 
+void TApdComPort::SetOnStreamStart(StreamStartEvent handler)
+{
+    d->onStreamStart = std::move(handler);
+}
+
+void TApdComPort::raiseStreamStart()
+{
+    if (d->onStreamStart) {
+        const StreamStartEvent handler = d->onStreamStart;
+        runGuarded(d->errorSink, [&] { handler(*this); });
+    }
+}
+
 void TApdComPort::SetErrorSink(ErrorSink sink)
 {
     d->errorSink = std::move(sink);
+    d->device->setErrorSink(d->errorSink);
 }
 
 int TApdComPort::AddAvailReceiver(TriggerAvailEvent receiver)

@@ -4,11 +4,13 @@
 // serial one, DeviceFactory picks the kind for a path, and tests put a fake
 // one in its place to show what a pseudo-terminal cannot (a refused write).
 
+#include "ErrorSink.h"
 #include "PortTypes.h"
 
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <utility>
 
 class SerialDevice : public QObject
 {
@@ -44,10 +46,25 @@ public:
     // (Bytes taken in by these two are not announced with readyRead: the
     // caller reads them.)
 
+    // Where the device reports a problem that does not stop it (an entry of
+    // the settings it refuses to use); the port hands on its own sink.
+    void setErrorSink(ErrorSink sink) { m_errorSink = std::move(sink); }
+
+protected:
+    const ErrorSink& errorSink() const { return m_errorSink; }
+
 signals:
     void readyRead();
     // The device went away (adapter pulled, far end closed); reason is the
     // system's word for it. The device has been closed already when this is
     // emitted.
     void lost(const QString& reason);
+    // The device lost its far end and stays open to reach it again (a
+    // network node that dropped the connection): nothing received from now
+    // on continues what was received before. Bytes received before it are
+    // still there for readAll().
+    void streamEnded();
+
+private:
+    ErrorSink m_errorSink;
 };
