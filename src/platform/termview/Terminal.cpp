@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -113,8 +114,10 @@ struct TApdTerminal::Impl
     int receiverId = -1;
     bool active = false;
     bool keepWhileScrolling = false;
-    QByteArray kept; // received in scrollback mode, shown when it ends
-    int keptLineFeeds = 0;
+    // What received text makes of the cells while the operator reads back:
+    // the buffer as scrollback mode began, written on; shown when it ends.
+    // The buffer's 200 rows bound it, as they bound what the pane shows.
+    std::optional<CellBuffer> kept;
     TerminalFont font;
     // The text area: the viewport once the pane is laid out on the screen,
     // before that the pane itself (it has no frame, and no scroll bar yet).
@@ -243,21 +246,13 @@ struct TApdTerminal::Impl
             repaintTimer.start(jumping ? JumpRepaintInterval : RepaintInterval);
     }
 
-    // Keeps bytes received in scrollback mode, as many as the history holds.
+    // Writes bytes received in scrollback mode on the cells kept for later:
+    // the same work per byte as showing them, and nothing painted.
     void keep(const QByteArray& bytes)
     {
-        kept.append(bytes);
-        keptLineFeeds += int(bytes.count('\n'));
-        // Older rows would scroll out of the history anyway.
-        qsizetype drop = 0;
-        for (int feeds = keptLineFeeds; feeds > CellBuffer::Rows; --feeds)
-            drop = kept.indexOf('\n', drop) + 1;
-        constexpr qsizetype mostKept = qsizetype(CellBuffer::Rows) * CellBuffer::Columns * 4;
-        drop = std::max(drop, kept.size() - mostKept);
-        if (drop > 0) {
-            kept.remove(0, drop);
-            keptLineFeeds = int(kept.count('\n'));
-        }
+        if (!kept)
+            kept = buffer; // as the mode began: nothing writes the cells in it
+        kept->write(bytes.constData(), std::size_t(bytes.size()));
     }
 
     // The rows received text changed since they were last painted, in rows
@@ -303,9 +298,11 @@ struct TApdTerminal::Impl
         view.endScrollback();
         updateScrollBar();
         // What was kept meanwhile comes after the cursor.
-        if (!kept.isEmpty()) {
-            keptLineFeeds = 0;
-            show(std::exchange(kept, {}));
+        if (kept) {
+            buffer = std::move(*kept);
+            kept.reset();
+            waitingAll = true;
+            show({});
         }
         q->viewport()->update();
     }
@@ -410,6 +407,7 @@ void TApdTerminal::ClearAll()
 {
     d->buffer.clearAll(d->font.color.rgba());
     d->buffer.takeChanges();
+    d->kept.reset(); // received before the clear: gone with the rest
     d->view.clear();
     d->updateScrollBar();
     viewport()->update();
@@ -429,6 +427,8 @@ void TApdTerminal::SetFont(const TerminalFont& font)
     d->font = taken;
     d->glyphs = {};
     d->buffer.setTextColor(taken.color.rgba());
+    if (d->kept)
+        d->kept->setTextColor(taken.color.rgba());
     d->takeMetrics();
     if (d->view.scrollback()) {
         d->savedSize = d->view.wholeCells(d->savedSize);

@@ -50,7 +50,7 @@ public:
     void SetScrollback(bool scrollback);
     // Whether the pane keeps what is received in scrollback mode and shows it
     // when the mode ends (for a node that is not paused while the operator
-    // reads back); only the text of the last 200 rows is kept.
+    // reads back); what it keeps is bounded by its 200 rows, as what it shows.
     void SetKeepWhileScrolling(bool keep);
 
     // Empties all 200 rows, history included; cursor and view to the top left.

@@ -150,6 +150,51 @@ TEST_F(TerminalOnPty, textReceivedDuringScrollbackNeverAppears)
               (QStringList{QStringLiteral("before"), QStringLiteral("after"), QString()}));
 }
 
+// Kept while the operator reads back (a node that is not paused): after the
+// mode ends the pane holds what it would hold had it shown every byte as it
+// came, bounded by its 200 rows and nothing else: a long run of rows
+// overwritten with carriage returns only keeps what is still to be seen.
+TEST_F(TerminalOnPty, textKeptDuringScrollbackIsWhatThePaneWouldShow)
+{
+    QByteArray before = "prompt> ";
+    QByteArray during;
+    for (int i = 0; i < 300; ++i)
+        during += "line " + QByteArray::number(i) + "\r\n";
+    during += QByteArray(80, 'A') + "\r" + QByteArray(80, 'B') + "\r";
+    for (int i = 0; i < 40000; ++i)
+        during += "-\r";
+    during += "\nlast";
+    CellBuffer shownEveryByte(terminal.Font().color.rgba());
+    shownEveryByte.write(before.constData(), std::size_t(before.size()));
+    shownEveryByte.write(during.constData(), std::size_t(during.size()));
+
+    receive(before);
+    terminal.SetKeepWhileScrolling(true);
+    terminal.SetScrollback(true);
+    const QStringList whileReading = allRows(terminal);
+    receive(during);
+    EXPECT_EQ(allRows(terminal), whileReading); // nothing moves under the reader
+    terminal.SetScrollback(false);
+
+    ASSERT_EQ(terminal.Buffer().rowsWritten(), shownEveryByte.rowsWritten());
+    for (int row = 0; row < shownEveryByte.rowsWritten(); ++row)
+        EXPECT_EQ(shown(terminal, row), TerminalGlyphs::rowText(shownEveryByte, row)) << row;
+    EXPECT_EQ(terminal.Buffer().cursorRow(), shownEveryByte.cursorRow());
+    EXPECT_EQ(terminal.Buffer().cursorColumn(), shownEveryByte.cursorColumn());
+    EXPECT_EQ(terminal.TopRow() + terminal.ShownRows() - 1, terminal.Buffer().cursorRow());
+}
+
+TEST_F(TerminalOnPty, clearAllInScrollbackDropsWhatWasKept)
+{
+    terminal.SetKeepWhileScrolling(true);
+    terminal.SetScrollback(true);
+    receive("gone\r\n");
+    terminal.ClearAll();
+    receive("kept");
+    terminal.SetScrollback(false);
+    EXPECT_EQ(allRows(terminal), QStringList{QStringLiteral("kept")});
+}
+
 TEST_F(TerminalOnPty, inactivePaneTakesNothing)
 {
     terminal.SetActive(false);
