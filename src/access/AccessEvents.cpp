@@ -21,6 +21,11 @@ void send(QAccessibleEvent& event)
     QAccessible::updateAccessibility(&event);
 }
 
+bool listening()
+{
+    return bool(watcher()) || QAccessible::isActive();
+}
+
 void setWatcher(Watcher w)
 {
     watcher() = std::move(w);

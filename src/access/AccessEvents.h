@@ -10,6 +10,9 @@ class QAccessibleEvent;
 namespace AccessEvents {
 
 void send(QAccessibleEvent& event);
+// Whether anything takes the events: an assistive tool or a watcher. Work
+// done only to describe a change can be left undone otherwise.
+bool listening();
 
 using Watcher = std::function<void(QAccessibleEvent& event)>;
 // An empty watcher removes the one installed.

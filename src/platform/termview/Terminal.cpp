@@ -124,6 +124,10 @@ struct TApdTerminal::Impl
     TerminalViewport view{buffer,
                           [this] { return q->isVisible() ? q->viewport()->size() : q->size(); }};
     int ascent = 11;
+    // In scrollback mode, the row a screen reader reads: the one the view
+    // last moved to.
+    int readingRow = 0;
+    TerminalAccessible::Told told; // the text as assistive tools know it
     KeyDownEvent onKeyDown;
     ErrorSink errorSink;
 
@@ -265,7 +269,7 @@ struct TApdTerminal::Impl
     QTimer repaintTimer;
 
     // Paints what came in since the last paint, and tells assistive tools
-    // where the cursor went with it.
+    // the text that came with it.
     void repaintReceived()
     {
         if (waitingAll)
@@ -277,7 +281,7 @@ struct TApdTerminal::Impl
         waitingAll = false;
         waitingFirst = CellBuffer::Rows;
         waitingLast = -1;
-        TerminalAccessible::notifyCursor(q);
+        TerminalAccessible::notifyText(q, told);
     }
 
     void startScrollback()
@@ -285,6 +289,7 @@ struct TApdTerminal::Impl
         savedSize = q->size();
         q->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         view.beginScrollback();
+        readingRow = view.topRow();
         updateScrollBar();
         q->viewport()->update();
     }
@@ -308,9 +313,25 @@ struct TApdTerminal::Impl
     }
 
     // The pane's own keys in scrollback mode: moving the view.
+    // Up, Page Up and Page Down read the row at the top of the view, Down
+    // the row that came in at its bottom.
     void scrollbackKey(std::uint16_t key)
     {
-        if (!view.scrollbackKey(key))
+        const bool moved = view.scrollbackKey(key);
+        switch (key) {
+        case VirtualKey::Down:
+            readingRow = std::min(view.topRow() + view.shownRows(), buffer.rowsWritten()) - 1;
+            break;
+        case VirtualKey::Up:
+        case VirtualKey::Prior:
+        case VirtualKey::Next:
+            readingRow = view.topRow();
+            break;
+        default:
+            break;
+        }
+        TerminalAccessible::notifyCaret(q);
+        if (!moved)
             return;
         q->verticalScrollBar()->setValue(view.topRow());
         q->viewport()->update();
@@ -409,9 +430,10 @@ void TApdTerminal::ClearAll()
     d->buffer.takeChanges();
     d->kept.reset(); // received before the clear: gone with the rest
     d->view.clear();
+    d->readingRow = 0;
     d->updateScrollBar();
     viewport()->update();
-    TerminalAccessible::notifyCursor(this);
+    TerminalAccessible::notifyText(this, d->told);
 }
 
 TerminalFont TApdTerminal::Font() const
@@ -467,6 +489,11 @@ QSize TApdTerminal::sizeHint() const
 int TApdTerminal::TopRow() const
 {
     return d->view.topRow();
+}
+
+int TApdTerminal::ReadingRow() const
+{
+    return d->view.scrollback() ? d->readingRow : d->buffer.cursorRow();
 }
 
 int TApdTerminal::LeftColumn() const
@@ -589,7 +616,10 @@ void TApdTerminal::scrollContentsBy(int, int)
 {
     if (!d->view.scrollback())
         return;
-    d->view.setTopRow(verticalScrollBar()->value());
+    if (d->view.setTopRow(verticalScrollBar()->value())) {
+        d->readingRow = d->view.topRow();
+        TerminalAccessible::notifyCaret(this);
+    }
     viewport()->update();
 }
 

@@ -76,6 +76,9 @@ public:
     // The view: the first row and column shown, and how many of each fit.
     int TopRow() const;
     int LeftColumn() const;
+    // The row a screen reader reads: the cursor's, and in scrollback mode
+    // the one the view last moved to (the top row; after Down, the bottom).
+    int ReadingRow() const;
     int ShownRows() const;
     int ShownColumns() const;
     // The character cell of the present font, in pixels.

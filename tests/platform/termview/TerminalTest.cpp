@@ -1,6 +1,8 @@
 // The terminal pane on a real serial line (a pseudo-terminal): what it shows
 // of received bytes, what it sends of typed keys, scrollback mode, its font.
 #include "Terminal.h"
+#include "AccessEvents.h"
+#include "TryMacros.h"
 #include "BoxRecorder.h"
 #include "ErrorBox.h"
 #include "CellBuffer.h"
@@ -20,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -414,6 +417,154 @@ TEST_F(TerminalOnPty, accessibleTextGivesTheRowsWritten)
     int end = -1;
     EXPECT_EQ(text->textAtOffset(8, QAccessible::LineBoundary, &start, &end),
               QStringLiteral("  world\n"));
+}
+
+// What a screen reader is told of the pane, as the program sends it.
+struct ToldEvents
+{
+    struct Told
+    {
+        QAccessible::Event type;
+        int position;
+        QString text; // inserted or removed
+    };
+    ToldEvents()
+    {
+        AccessEvents::setWatcher([this](QAccessibleEvent& event) {
+            switch (event.type()) {
+            case QAccessible::TextInserted: {
+                const auto& e = static_cast<QAccessibleTextInsertEvent&>(event);
+                told.push_back({e.type(), e.changePosition(), e.textInserted()});
+                break;
+            }
+            case QAccessible::TextRemoved: {
+                const auto& e = static_cast<QAccessibleTextRemoveEvent&>(event);
+                told.push_back({e.type(), e.changePosition(), e.textRemoved()});
+                break;
+            }
+            case QAccessible::TextCaretMoved:
+                told.push_back({event.type(),
+                                static_cast<QAccessibleTextCursorEvent&>(event).cursorPosition(),
+                                {}});
+                break;
+            default:
+                break;
+            }
+        });
+    }
+    ~ToldEvents() { AccessEvents::setWatcher({}); }
+    // The text a screen reader that applied every change now knows.
+    QString applied(QString text) const
+    {
+        for (const Told& t : told) {
+            if (t.type == QAccessible::TextInserted)
+                text.insert(t.position, t.text);
+            else if (t.type == QAccessible::TextRemoved && text.mid(t.position, t.text.size()) == t.text)
+                text.remove(t.position, t.text.size());
+            else if (t.type == QAccessible::TextRemoved)
+                return QStringLiteral("removed text that was not there: ") + t.text;
+        }
+        return text;
+    }
+    int count(QAccessible::Event type) const
+    {
+        return int(std::count_if(told.begin(), told.end(),
+                                 [type](const Told& t) { return t.type == type; }));
+    }
+    std::vector<Told> told;
+};
+
+QAccessibleTextInterface* textOf(TApdTerminal& terminal)
+{
+    return QAccessible::queryAccessibleInterface(&terminal)->textInterface();
+}
+
+QString allText(TApdTerminal& terminal)
+{
+    QAccessibleTextInterface* text = textOf(terminal);
+    return text->text(0, text->characterCount());
+}
+
+// New lines are told as the text they insert, so a screen reader reads them;
+// caret moves alone would be read as the character under the caret ("blank"
+// on the new empty row). Rows lost at the top are told as removed.
+TEST_F(TerminalOnPty, receivedTextIsToldAsInsertedText)
+{
+    ToldEvents events;
+    receive("hello\r\n");
+    QTRY_VERIFY(events.count(QAccessible::TextInserted) > 0);
+    ASSERT_EQ(events.told.size(), 1u);
+    EXPECT_EQ(events.told[0].position, 0);
+    EXPECT_EQ(events.told[0].text, QStringLiteral("hello\n"));
+    events.told.clear();
+    receive("DX de Q1ABC: 14025.0 Q2XYZ cq\r\n");
+    QTRY_VERIFY(events.count(QAccessible::TextInserted) > 0);
+    ASSERT_EQ(events.told.size(), 1u);
+    EXPECT_EQ(events.told[0].position, 6);
+    EXPECT_EQ(events.told[0].text, QStringLiteral("DX de Q1ABC: 14025.0 Q2XYZ cq\n"));
+
+    // Past the 200 rows, in pieces, with a line rewritten after a
+    // carriage return and a backspace: what the reader was told adds up to
+    // the text there is.
+    const QString before = allText(terminal);
+    events.told.clear();
+    receiveLines(0, 240);
+    receive("abcdef\b\b\rxy");
+    QTRY_COMPARE(events.applied(before), allText(terminal));
+    EXPECT_GT(events.count(QAccessible::TextRemoved), 0);
+    EXPECT_EQ(events.count(QAccessible::TextCaretMoved), 0);
+}
+
+TEST_F(TerminalOnPty, clearAllIsToldAsTheTextRemoved)
+{
+    receive("one\r\ntwo");
+    ToldEvents events;
+    const QString before = allText(terminal);
+    QTest::qWait(100); // the text received is told first
+    events.told.clear();
+    terminal.ClearAll();
+    EXPECT_EQ(events.applied(before), QString());
+}
+
+// The operator types here: an editable terminal, not a read-only text.
+TEST_F(TerminalOnPty, theTerminalIsEditableText)
+{
+    const QAccessible::State state = QAccessible::queryAccessibleInterface(&terminal)->state();
+    EXPECT_TRUE(state.editable);
+    EXPECT_FALSE(state.readOnly);
+    EXPECT_TRUE(state.focusable);
+    EXPECT_TRUE(state.multiLine);
+}
+
+// In scrollback mode the caret is on the row the view moves to, so a
+// screen reader reads it: the top row after Up and the pages, the row that
+// came in at the bottom after Down.
+TEST_F(TerminalOnPty, scrollbackKeysPutTheCaretOnTheRowTheViewMovesTo)
+{
+    receiveLines(0, 29); // rows 23 to 30 shown
+    terminal.SetScrollback(true);
+    ToldEvents events;
+    const struct
+    {
+        Qt::Key key;
+        const char* line;
+    } steps[] = {{Qt::Key_Up, "line 22"},       {Qt::Key_PageUp, "line 14"},
+                 {Qt::Key_Up, "line 13"},       {Qt::Key_Down, "line 21"},
+                 {Qt::Key_PageDown, "line 22"}, {Qt::Key_Down, ""}}; // row 30: the cursor's, blank
+    for (const auto& step : steps) {
+        events.told.clear();
+        QTest::keyClick(&terminal, step.key);
+        ASSERT_EQ(events.count(QAccessible::TextCaretMoved), 1) << step.line;
+        QAccessibleTextInterface* text = textOf(terminal);
+        EXPECT_EQ(events.told[0].position, text->cursorPosition());
+        int start = 0;
+        int end = 0;
+        EXPECT_EQ(text->textAtOffset(text->cursorPosition(), QAccessible::LineBoundary, &start, &end)
+                      .trimmed(),
+                  QLatin1String(step.line));
+    }
+    terminal.SetScrollback(false);
+    EXPECT_EQ(textOf(terminal)->cursorPosition(), allText(terminal).size());
 }
 
 TEST_F(TerminalOnPty, keyDownHandlerGetsVirtualKeyCodes)
