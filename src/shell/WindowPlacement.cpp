@@ -38,6 +38,22 @@ int into(int position, int length, int low, int room)
     return std::clamp(position, low, low + room - length);
 }
 
+// The screen a rectangle overlaps most; null when it overlaps none.
+const QRect* mostOverlapped(const QRect& window, const QList<QRect>& screens)
+{
+    const QRect* most = nullptr;
+    long long mostArea = 0;
+    for (const QRect& screen : screens) {
+        const QRect common = screen.intersected(window);
+        const long long area = common.isEmpty() ? 0 : 1LL * common.width() * common.height();
+        if (area > mostArea) {
+            mostArea = area;
+            most = &screen;
+        }
+    }
+    return most;
+}
+
 } // namespace
 
 QRect onScreens(const QRect& wanted, const QList<QRect>& screens)
@@ -71,16 +87,7 @@ QRect onScreens(const QRect& wanted, const QList<QRect>& screens)
 
 QRect wholeOnScreen(const QRect& placed, const QList<QRect>& screens)
 {
-    const QRect* most = nullptr;
-    long long mostArea = 0;
-    for (const QRect& screen : screens) {
-        const QRect common = screen.intersected(placed);
-        const long long area = common.isEmpty() ? 0 : 1LL * common.width() * common.height();
-        if (area > mostArea) {
-            mostArea = area;
-            most = &screen;
-        }
-    }
+    const QRect* most = mostOverlapped(placed, screens);
     if (!most)
         return placed;
     QRect moved = placed;
@@ -94,16 +101,7 @@ QRect wholeOnScreen(const QRect& placed, const QList<QRect>& screens)
 QRect frameWholeOnScreen(const QRect& client, const QMargins& frame, const QList<QRect>& screens)
 {
     const QRect outer = client.marginsAdded(frame);
-    const QRect* most = nullptr;
-    long long mostArea = 0;
-    for (const QRect& screen : screens) {
-        const QRect common = screen.intersected(outer);
-        const long long area = common.isEmpty() ? 0 : 1LL * common.width() * common.height();
-        if (area > mostArea) {
-            mostArea = area;
-            most = &screen;
-        }
-    }
+    const QRect* most = mostOverlapped(outer, screens);
     if (!most)
         return client;
     QRect cut = client;
