@@ -1,18 +1,23 @@
 #include "Terminal.h"
 
+#include "AccessEvents.h"
 #include "ApdErrors.h"
 #include "CellBuffer.h"
 #include "ComPort.h"
 #include "Glyphs.h"
 #include "TerminalAccessible.h"
 #include "TerminalViewport.h"
+#include "TypedLines.h"
 #include "VirtualKeys.h"
 
+#include <QClipboard>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QGlyphRun>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QRawFont>
@@ -24,6 +29,8 @@
 #include <array>
 #include <chrono>
 #include <optional>
+#include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -104,6 +111,25 @@ QByteArray typedBytes(const QKeyEvent& event)
     return bytes;
 }
 
+// Ctrl+Shift+C: the copy of terminal programs, which the node never gets
+// (Ctrl+C without Shift is the node's 3).
+bool isCopyKey(const QKeyEvent& event)
+{
+    const Qt::KeyboardModifiers mods = event.modifiers() & ~Qt::KeypadModifier;
+    return event.key() == Qt::Key_C && mods == (Qt::ControlModifier | Qt::ShiftModifier);
+}
+
+// One row's text from column first to last, trailing blanks cut off.
+QString cellsText(const CellBuffer& buffer, int row, int first, int last)
+{
+    QString text;
+    for (int column = first; column <= last; ++column)
+        text.append(TerminalGlyphs::glyph(buffer.byteAt(row, column)));
+    while (text.endsWith(QLatin1Char(' ')))
+        text.chop(1);
+    return text;
+}
+
 } // namespace
 
 struct TApdTerminal::Impl
@@ -130,6 +156,60 @@ struct TApdTerminal::Impl
     TerminalAccessible::Told told; // the text as assistive tools know it
     KeyDownEvent onKeyDown;
     ErrorSink errorSink;
+    TypedLines typedLines;
+
+    // The cells marked with the mouse, from where the button went down to
+    // where it is dragged, both included. Rows count from the first row the
+    // buffer ever had, so a mark stays on its text as rows move up.
+    struct Place
+    {
+        std::int64_t row = 0;
+        int column = 0;
+    };
+    std::optional<Place> markFrom;
+    std::optional<Place> markTo;
+
+    Place placeAt(QPoint at) const
+    {
+        const QSize cell = view.cellSize();
+        const int row =
+            std::clamp(view.topRow() + at.y() / cell.height(), 0, buffer.rowsWritten() - 1);
+        const int column =
+            std::clamp(view.leftColumn() + at.x() / cell.width(), 0, CellBuffer::Columns - 1);
+        return Place{row + std::int64_t(buffer.rowsLost()), column};
+    }
+
+    // The marked cells in rows of the buffer, in reading order; false when
+    // none are marked (or what was marked has gone out at the top).
+    struct Mark
+    {
+        int firstRow, firstColumn, lastRow, lastColumn;
+    };
+    std::optional<Mark> mark() const
+    {
+        if (!markFrom || !markTo)
+            return std::nullopt;
+        Place a = *markFrom;
+        Place b = *markTo;
+        if (std::tie(b.row, b.column) < std::tie(a.row, a.column))
+            std::swap(a, b);
+        if (a.row == b.row && a.column == b.column)
+            return std::nullopt;
+        const auto lost = std::int64_t(buffer.rowsLost());
+        if (b.row - lost < 0)
+            return std::nullopt;
+        Mark m{int(a.row - lost), a.column,
+               int(std::min<std::int64_t>(b.row - lost, buffer.rowsWritten() - 1)), b.column};
+        if (m.firstRow < 0)
+            m = Mark{0, 0, m.lastRow, m.lastColumn};
+        return m;
+    }
+
+    void clearMark()
+    {
+        markFrom.reset();
+        markTo.reset();
+    }
 
     // The shaped glyph of each byte in the present font, made when first
     // painted: painting a cell then only places glyphs that are ready.
@@ -343,11 +423,39 @@ struct TApdTerminal::Impl
             return;
         const QByteArray bytes = typedBytes(event);
         try {
+            for (const char c : bytes) {
+                port->PutChar(c);
+                typedLines.typed(std::string_view(&c, 1));
+            }
+        } catch (const std::exception& error) {
+            reportError(errorSink, error);
+        }
+    }
+
+    // F7 and F8: an older or newer typed line replaces the line being typed,
+    // typed to the node as the keys would have been (the node echoes it);
+    // Enter then sends it. Nothing happens while the port is closed.
+    void recall(bool older)
+    {
+        if (!port || !port->Open())
+            return;
+        const std::string bytes = older ? typedLines.older() : typedLines.newer();
+        if (bytes.empty()) {
+            AccessEvents::announce(q, older ? QStringLiteral("No older typed line")
+                                            : QStringLiteral("No newer typed line"));
+            return;
+        }
+        try {
             for (const char c : bytes)
                 port->PutChar(c);
         } catch (const std::exception& error) {
             reportError(errorSink, error);
+            return;
         }
+        const std::string& line = typedLines.current();
+        AccessEvents::announce(q, line.empty()
+                                      ? QStringLiteral("Blank line")
+                                      : QString::fromLatin1(line.data(), qsizetype(line.size())));
     }
 };
 
@@ -429,6 +537,7 @@ void TApdTerminal::ClearAll()
     d->buffer.clearAll(d->font.color.rgba());
     d->buffer.takeChanges();
     d->kept.reset(); // received before the clear: gone with the rest
+    d->clearMark();
     d->view.clear();
     d->readingRow = 0;
     d->updateScrollBar();
@@ -529,6 +638,14 @@ void TApdTerminal::paintEvent(QPaintEvent* event)
     painter.setFont(d->font.font);
 
     const CellBuffer& buffer = d->buffer;
+    if (const std::optional<Impl::Mark> mark = d->mark()) {
+        const QColor highlight = palette().color(QPalette::Highlight);
+        for (int row = std::max(mark->firstRow, d->view.topRow()); row <= mark->lastRow; ++row) {
+            const int first = row == mark->firstRow ? mark->firstColumn : 0;
+            const int last = row == mark->lastRow ? mark->lastColumn : CellBuffer::Columns - 1;
+            painter.fillRect(CellRect(row, first).united(CellRect(row, last)) & area, highlight);
+        }
+    }
     const int topRow = d->view.topRow();
     const int leftColumn = d->view.leftColumn();
     const int cellWidth = d->view.cellSize().width();
@@ -536,8 +653,7 @@ void TApdTerminal::paintEvent(QPaintEvent* event)
     const int firstRow = std::max(0, topRow + area.top() / cellHeight);
     const int lastRow = std::min(CellBuffer::Rows - 1, topRow + area.bottom() / cellHeight);
     const int firstColumn = std::max(0, leftColumn + area.left() / cellWidth);
-    const int lastColumn =
-        std::min(CellBuffer::Columns - 1, leftColumn + area.right() / cellWidth);
+    const int lastColumn = std::min(CellBuffer::Columns - 1, leftColumn + area.right() / cellWidth);
     // The glyphs of all cells go out in one run for each font and colour:
     // drawing a run costs much more than the glyphs in it.
     struct Batch
@@ -608,7 +724,67 @@ void TApdTerminal::keyPressEvent(QKeyEvent* event)
     }
     if (d->view.scrollback() && key != 0)
         d->scrollbackKey(key);
-    d->sendTyped(*event);
+    if (isCopyKey(*event))
+        CopyToClipboard();
+    else if (key == VirtualKey::F7 || key == VirtualKey::F8)
+        d->recall(key == VirtualKey::F7);
+    else
+        d->sendTyped(*event);
+    event->accept();
+}
+
+QString TApdTerminal::CopyText(int* rows) const
+{
+    const CellBuffer& buffer = d->buffer;
+    QStringList lines;
+    if (const std::optional<Impl::Mark> mark = d->mark()) {
+        for (int row = mark->firstRow; row <= mark->lastRow; ++row)
+            lines << cellsText(buffer, row, row == mark->firstRow ? mark->firstColumn : 0,
+                               row == mark->lastRow ? mark->lastColumn : CellBuffer::Columns - 1);
+    } else {
+        const int top = d->view.topRow();
+        const int end = std::min(top + d->view.shownRows(), buffer.rowsWritten());
+        for (int row = top; row < end; ++row)
+            lines << TerminalGlyphs::rowText(buffer, row);
+    }
+    if (rows)
+        *rows = int(lines.size());
+    return lines.join(QLatin1Char('\n'));
+}
+
+void TApdTerminal::CopyToClipboard()
+{
+    int rows = 0;
+    QGuiApplication::clipboard()->setText(CopyText(&rows));
+    AccessEvents::announce(this, rows == 1 ? QStringLiteral("1 line copied")
+                                           : QStringLiteral("%1 lines copied").arg(rows));
+}
+
+bool TApdTerminal::HasSelection() const
+{
+    return d->mark().has_value();
+}
+
+void TApdTerminal::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QAbstractScrollArea::mousePressEvent(event);
+        return;
+    }
+    d->markFrom = d->placeAt(event->position().toPoint());
+    d->markTo.reset();
+    viewport()->update();
+    event->accept();
+}
+
+void TApdTerminal::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!(event->buttons() & Qt::LeftButton) || !d->markFrom) {
+        QAbstractScrollArea::mouseMoveEvent(event);
+        return;
+    }
+    d->markTo = d->placeAt(event->position().toPoint());
+    viewport()->update();
     event->accept();
 }
 

@@ -4,6 +4,11 @@
 // typed character to the port as one byte without showing it, and has a
 // scrollback mode in which it takes nothing from the port and lets the
 // operator move through the rows written so far.
+//
+// Two keys of its own send nothing to the node: Ctrl+Shift+C copies the
+// cells marked with the mouse (or, with none marked, the rows shown) to the
+// clipboard as plain text, and F7 and F8 recall older and newer lines of
+// the last 50 typed (TypedLines), typing them to the node.
 
 #include "ErrorSink.h"
 
@@ -73,6 +78,15 @@ public:
     // Sizes the pane to a whole number of cells: 8 rows of 80 columns.
     QSize sizeHint() const override;
 
+    // The text of the marked cells, or of the rows shown when none are:
+    // each row without its trailing blanks, the rows joined with newlines.
+    // rows gets the number of rows in it.
+    QString CopyText(int* rows = nullptr) const;
+    // Puts CopyText() on the clipboard and tells the operator ("3 lines copied").
+    void CopyToClipboard();
+    // Whether cells are marked.
+    bool HasSelection() const;
+
     // The view: the first row and column shown, and how many of each fit.
     int TopRow() const;
     int LeftColumn() const;
@@ -91,6 +105,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     // Tab is a character for the node, not a move to the next control.

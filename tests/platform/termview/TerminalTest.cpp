@@ -14,6 +14,8 @@
 
 #include <QAccessible>
 #include <QAccessibleTextInterface>
+#include <QClipboard>
+#include <QMouseEvent>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QLineEdit>
@@ -673,6 +675,163 @@ TEST(Terminal, newFontCutsALargePaneToOnePage)
     const QSize cell = terminal.CellSize();
     EXPECT_EQ(terminal.size(), QSize(80 * cell.width(), 25 * cell.height()));
     EXPECT_EQ(terminal.ShownRows(), 25);
+}
+
+} // namespace
+
+// Copy and recall: the pane's own keys, which send nothing of themselves.
+namespace {
+
+// What the screen reader was last told as an announcement.
+QString lastAnnouncement(const std::vector<QString>& told)
+{
+    return told.empty() ? QString() : told.back();
+}
+
+class PaneKeys : public TerminalOnPty
+{
+protected:
+    PaneKeys()
+    {
+        AccessEvents::setWatcher([this](QAccessibleEvent& event) {
+            if (event.type() == QAccessible::ObjectShow)
+                if (QAccessibleInterface* iface = event.accessibleInterface();
+                    iface && iface->role() == QAccessible::Notification)
+                    announced.push_back(iface->text(QAccessible::Name));
+        });
+    }
+    ~PaneKeys() override { AccessEvents::setWatcher({}); }
+
+    void drag(QPoint from, QPoint to)
+    {
+        QWidget* area = terminal.viewport();
+        QTest::mousePress(area, Qt::LeftButton, Qt::NoModifier, from);
+        QMouseEvent move(QEvent::MouseMove, QPointF(to), area->mapToGlobal(QPointF(to)),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(area, &move);
+        QTest::mouseRelease(area, Qt::LeftButton, Qt::NoModifier, to);
+    }
+    QPoint cellCentre(int row, int column) const
+    {
+        return terminal.CellRect(row, column).center();
+    }
+
+    std::vector<QString> announced;
+};
+
+TEST_F(PaneKeys, ctrlCGoesToTheNodeAndCtrlShiftCOnlyCopies)
+{
+    receive("hello  \r\nworld");
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    QTest::keyClick(&terminal, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::keyClick(&terminal, Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClicks(&terminal, "#");
+    EXPECT_EQ(pty.receive(3000, 2), QByteArray("\x03#"));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("hello\nworld"));
+    EXPECT_EQ(lastAnnouncement(announced), QStringLiteral("2 lines copied"));
+}
+
+// Without a mark: the rows shown, wherever the view is (scrollback mode
+// moves it), without trailing blanks and nothing below the rows written.
+TEST_F(PaneKeys, copyWithoutAMarkTakesTheRowsShown)
+{
+    receiveLines(0, 29); // rows 23 to 30 shown, row 30 the cursor's, blank
+    QTest::keyClick(&terminal, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    QStringList expected;
+    for (int i = 23; i <= 29; ++i)
+        expected << QStringLiteral("line %1").arg(i);
+    expected << QString();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), expected.join(QLatin1Char('\n')));
+    EXPECT_EQ(lastAnnouncement(announced), QStringLiteral("8 lines copied"));
+
+    terminal.SetScrollback(true);
+    terminal.verticalScrollBar()->setValue(0);
+    terminal.CopyToClipboard();
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().startsWith(QStringLiteral("line 0\nline 1\n")));
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().endsWith(QStringLiteral("line 7")));
+}
+
+// A mark made by dragging, either way: from the cell pressed to the cell
+// dragged to, both included; it stays on its text as new rows push the
+// rows up, and goes with Clear Terminal.
+TEST_F(PaneKeys, aMarkFromTheMouseIsWhatIsCopied)
+{
+    receive("DX de Q1ABC:  14025.0  Q9XYZ  cq\r\nsecond row   \r\nthird");
+    drag(cellCentre(0, 6), cellCentre(1, 5));
+    ASSERT_TRUE(terminal.HasSelection());
+    QTest::keyClick(&terminal, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(),
+              QStringLiteral("Q1ABC:  14025.0  Q9XYZ  cq\nsecond"));
+    EXPECT_EQ(lastAnnouncement(announced), QStringLiteral("2 lines copied"));
+
+    drag(cellCentre(2, 4), cellCentre(1, 7)); // backwards
+    receiveLines(0, 230); // the marked rows move up, then go out at the top
+    receive("");
+    terminal.CopyToClipboard();
+    EXPECT_NE(QGuiApplication::clipboard()->text(), QStringLiteral("row\nthird"));
+    EXPECT_FALSE(terminal.HasSelection());
+
+    drag(cellCentre(terminal.TopRow(), 0), cellCentre(terminal.TopRow(), 3));
+    receive("x\r\n");
+    terminal.CopyToClipboard();
+    const QString marked = QGuiApplication::clipboard()->text();
+    EXPECT_EQ(marked.size(), 4);
+    EXPECT_TRUE(marked.startsWith(QStringLiteral("line")));
+    EXPECT_EQ(lastAnnouncement(announced), QStringLiteral("1 line copied"));
+    terminal.ClearAll();
+    EXPECT_FALSE(terminal.HasSelection());
+}
+
+// F7 types the line typed before (erasing what is being typed first), F8
+// the one after; the node gets the bytes, as it gets typed keys, and Enter
+// sends the recalled line. The screen reader hears the line recalled.
+TEST_F(PaneKeys, f7AndF8TypeTheLinesTypedBefore)
+{
+    QTest::keyClicks(&terminal, "sh/dz");
+    QTest::keyClick(&terminal, Qt::Key_Backspace);
+    QTest::keyClicks(&terminal, "x");
+    QTest::keyClick(&terminal, Qt::Key_Return);
+    QTest::keyClicks(&terminal, "sh/ann");
+    QTest::keyClick(&terminal, Qt::Key_Return);
+    QTest::keyClicks(&terminal, "bye");
+    EXPECT_EQ(pty.receive(3000, 20), QByteArray("sh/dz\bx\rsh/ann\rbye"));
+
+    const struct
+    {
+        Qt::Key key;
+        QByteArray sent;
+        const char* told;
+    } steps[] = {
+        {Qt::Key_F7, "\b\b\bsh/ann", "sh/ann"},
+        {Qt::Key_F7, "\b\b\b\b\b\bsh/dx", "sh/dx"},
+        {Qt::Key_F7, "", "No older typed line"},
+        {Qt::Key_F8, "\b\b\b\b\bsh/ann", "sh/ann"},
+        {Qt::Key_F8, "\b\b\b\b\b\b", "Blank line"},
+        {Qt::Key_F8, "", "No newer typed line"},
+        {Qt::Key_F7, "sh/ann", "sh/ann"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.told);
+        QTest::keyClick(&terminal, step.key);
+        QTest::keyClicks(&terminal, "#");
+        EXPECT_EQ(pty.receive(3000, int(step.sent.size()) + 1), step.sent + "#");
+        QTest::keyClick(&terminal, Qt::Key_Backspace);
+        EXPECT_EQ(pty.receive(3000, 1), QByteArray("\b"));
+        EXPECT_EQ(lastAnnouncement(announced), QLatin1String(step.told));
+    }
+    QTest::keyClick(&terminal, Qt::Key_Return);
+    QTest::keyClick(&terminal, Qt::Key_F7);
+    EXPECT_EQ(pty.receive(3000, 7), QByteArray("\rsh/ann"));
+
+    // In scrollback mode too; with the port closed nothing goes out.
+    terminal.SetScrollback(true);
+    QTest::keyClick(&terminal, Qt::Key_F7);
+    EXPECT_EQ(pty.receive(3000, 11), QByteArray("\b\b\b\b\b\bsh/dx"));
+    port.SetOpen(false);
+    QTest::keyClick(&terminal, Qt::Key_F8);
+    port.SetOpen(true);
+    QTest::keyClicks(&terminal, "#");
+    EXPECT_EQ(pty.receive(3000, 1), QByteArray("#"));
 }
 
 } // namespace
