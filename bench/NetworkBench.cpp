@@ -4,12 +4,16 @@
 //
 //  - FullSpeedTelnet: the node sends as fast as the program reads; bytes and
 //    lines per second and "lost" (must be 0).
+//  - FloodTelnet: a million lines as fast as the program reads, in normal
+//    mode and while the operator reads back (scrollback mode keeps what a
+//    node sends); the longest wait of the program's thread and peak memory.
 //  - Spots60PerSecond/pty and /telnet: 60 lines a second of the same stream
 //    for some seconds, the CPU time of the program's (GUI) thread over that
 //    time, once over a pseudo-terminal and once over telnet.
 #include "ComPort.h"
 #include "Kxmemo16.h"
 #include "Pty.h"
+#include "Terminal.h"
 #include "Traffic.h"
 #include "Trvmain.h"
 #include "WindowsModel.h"
@@ -17,6 +21,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QFile>
+#include <QKeyEvent>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <benchmark/benchmark.h>
@@ -205,6 +210,51 @@ void FullSpeedTelnet(benchmark::State& state)
     state.counters["lost"] = double(program.lost(expected));
 }
 
+// A flood of a million lines from a telnet node while the operator reads
+// back in the pane (range 1) or not (range 0): the longest wait of a 10 ms
+// timer on the program's thread (what a click would wait) and the peak
+// resident memory of the process.
+void FloodTelnet(benchmark::State& state)
+{
+    const auto lines = std::uint64_t(state.range(0));
+    const bool readingBack = state.range(1) != 0;
+    NodeTcp node;
+    Program program(telnetPath(node));
+    if (readingBack) {
+        QKeyEvent up(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier);
+        QCoreApplication::sendEvent(program.window->ApdTerminal1, &up);
+    }
+    const QByteArray marker = Traffic::marker(2);
+    double longestWait = 0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        auto last = Clock::now();
+        QTimer ping;
+        QObject::connect(&ping, &QTimer::timeout, [&] {
+            const auto now = Clock::now();
+            longestWait = std::max(longestWait, std::chrono::duration<double>(now - last).count());
+            last = now;
+        });
+        ping.start(10);
+        std::thread sender([&] {
+            if (!node.accept())
+                return;
+            for (std::uint64_t n = 0; n < lines; n += 1000)
+                node.send(Traffic::block(n, std::min<std::uint64_t>(1000, lines - n)));
+            node.send(marker + "\r\n");
+        });
+        program.runUntil([&] { return program.newestIs(marker); }, 900);
+        sender.join();
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        if (!program.newestIs(marker))
+            state.SkipWithError("the program did not take the whole stream in time");
+    }
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    state.counters["longest_wait_ms"] = longestWait * 1000;
+    state.counters["peak_MiB"] = double(u.ru_maxrss) / 1024;
+}
+
 // 60 lines a second for the time given; `send` takes each second's share.
 void sixtyASecond(benchmark::State& state, Program& program,
                   const std::function<void(const QByteArray&)>& send)
@@ -261,6 +311,13 @@ void Spots60PerSecondTelnet(benchmark::State& state)
 
 BENCHMARK(FullSpeedTelnet)
     ->Arg(200000)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(FloodTelnet)
+    ->ArgNames({"lines", "readingBack"})
+    ->Args({1000000, 0})
+    ->Args({1000000, 1})
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

@@ -10,7 +10,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev
   fonts-liberation
-  xvfb xauth
+  xvfb xauth openbox xdotool at-spi2-core python3-gi gir1.2-atspi-2.0
   debhelper dpkg-dev lintian desktop-file-utils appstream
 )
 

@@ -1,11 +1,14 @@
 // Fuzz target for the telnet layer of a network node. The input is a series
 // of reads, each a length byte followed by that many bytes (the last one may
-// be short), fed to one decoder. Checked, against a second reading of the
-// rules over the whole stream at once:
+// be short), fed to one decoder; a length byte 0 is the end of a connection
+// (the decoder is reset, as at a new connection). Checked for each
+// connection, against a second reading of the rules over its whole stream at
+// once:
 // - the text delivered, concatenated, is every byte that is not part of a
 //   command, in order: IAC IAC as one 0xFF, the NUL after a CR dropped, option
-//   requests, sub-negotiations and other commands left out, wherever the
-//   reads cut the stream;
+//   requests, sub-negotiations (given up after their longest) and other
+//   commands left out, wherever the reads cut the stream, and nothing left
+//   unfinished by the connection before changes it;
 // - every answer is a three-byte option command, no more answers than
 //   requests, never an agreement to an option other than echo and
 //   suppress-go-ahead, and no such option refused twice in one direction;
@@ -71,17 +74,26 @@ Model model(const QByteArray& s)
                 ++m.requests;
             i += 3;
         } else if (verb == Sb) {
-            // Up to IAC SE; inside, IAC and the byte after it go together.
+            // Up to IAC SE, or its longest; inside, IAC and the byte after it
+            // go together.
             qsizetype k = i + 2;
+            int count = 0;
             while (k < n) {
-                if (at(s, k) != Iac) {
-                    ++k;
-                } else if (k + 1 < n && at(s, k + 1) == Se) {
-                    k += 2;
-                    break;
-                } else {
-                    k += 2;
+                const bool iac = at(s, k) == Iac;
+                ++count;
+                ++k;
+                if (!iac) {
+                    if (count >= Telnet::Decoder::MostSubBytes)
+                        break;
+                    continue;
                 }
+                if (k >= n)
+                    break;
+                const bool se = at(s, k) == Se;
+                ++count;
+                ++k;
+                if (se || count >= Telnet::Decoder::MostSubBytes)
+                    break;
             }
             i = k;
         } else {
@@ -91,28 +103,19 @@ Model model(const QByteArray& s)
     return m;
 }
 
-} // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+struct Connection
 {
-    const QByteArray input(reinterpret_cast<const char*>(data), qsizetype(size));
     QByteArray stream;
     QByteArray text;
     QByteArray replies;
-    Telnet::Decoder decoder;
-    qsizetype pos = 0;
-    while (pos < input.size()) {
-        const qsizetype length = at(input, pos++);
-        const QByteArray read = input.mid(pos, length);
-        pos += length;
-        stream += read;
-        text += decoder.decode(read);
-        replies += decoder.takeReplies();
-    }
+};
 
-    const Model expected = model(stream);
-    check(text == expected.text);
+void checkConnection(const Connection& c)
+{
+    const Model expected = model(c.stream);
+    check(c.text == expected.text);
 
+    const QByteArray& replies = c.replies;
     check(replies.size() % 3 == 0);
     check(replies.size() / 3 <= expected.requests);
     int refusedHis[256] = {};
@@ -131,6 +134,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (opt == Telnet::OptEcho)
             check(verb != Telnet::WILL); // the program never echoes
     }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const QByteArray input(reinterpret_cast<const char*>(data), qsizetype(size));
+    Connection connection;
+    Telnet::Decoder decoder;
+    qsizetype pos = 0;
+    while (pos < input.size()) {
+        const qsizetype length = at(input, pos++);
+        if (length == 0) {
+            checkConnection(connection);
+            connection = {};
+            decoder.reset();
+            continue;
+        }
+        const QByteArray read = input.mid(pos, length);
+        pos += length;
+        connection.stream += read;
+        connection.text += decoder.decode(read);
+        connection.replies += decoder.takeReplies();
+    }
+    checkConnection(connection);
 
     const QByteArray escaped = Telnet::escapeTyped(input);
     check(escaped.size() == input.size() + input.count(char(Iac)));

@@ -6,10 +6,20 @@
 #include <functional>
 
 class QAccessibleEvent;
+class QString;
+class QWidget;
 
 namespace AccessEvents {
 
 void send(QAccessibleEvent& event);
+// Whether anything takes the events: an assistive tool or a watcher. Work
+// done only to describe a change can be left undone otherwise.
+bool listening();
+
+// Tells the operator `text` wherever the focus is ("3 lines copied"): a
+// notification inside `source` comes into view, named by the text, and a
+// screen reader speaks it.
+void announce(QWidget* source, const QString& text);
 
 using Watcher = std::function<void(QAccessibleEvent& event)>;
 // An empty watcher removes the one installed.

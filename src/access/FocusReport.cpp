@@ -38,10 +38,13 @@ void takeBackFromMenuBar(QWidget* home)
 }
 
 // A command chosen with Alt and its letter runs while Alt is still down; the
-// menu bar takes the keyboard when Alt comes up (which may come late: a
-// screen reader sees every key before the program does). This waits for
-// the menu bar to take it and gives the focus back; the next key other
-// than Alt that the operator presses ends the wait.
+// menu bar may take the keyboard when Alt comes up (which may come late: a
+// screen reader sees every key before the program does). This waits for Alt
+// to come up and then gives the focus back if the menu bar took it. Any
+// other key ends the wait at once: the next Alt and its letter (Alt+F) are
+// the operator's next command, and the menu bar that takes the keyboard for
+// them keeps it. (Those keys reach the window as a shortcut, never as a key
+// press, so the wait looks at the shortcut check every key goes through.)
 class AltReleaseWatch : public QObject
 {
 public:
@@ -52,19 +55,28 @@ public:
     ~AltReleaseWatch() override { qApp->removeEventFilter(this); }
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
+    bool eventFilter(QObject*, QEvent* event) override
     {
         if (m_done)
             return false;
-        if (event->type() == QEvent::KeyPress &&
-            static_cast<QKeyEvent*>(event)->key() != Qt::Key_Alt) {
-            finish();
-        } else if (event->type() == QEvent::FocusIn && qobject_cast<QMenuBar*>(watched)) {
-            finish();
-            QTimer::singleShot(0, m_home, [home = m_home] {
-                takeBackFromMenuBar(home);
-                now();
-            });
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::ShortcutOverride:
+            if (static_cast<QKeyEvent*>(event)->key() != Qt::Key_Alt)
+                finish();
+            break;
+        case QEvent::KeyRelease:
+            if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Alt) {
+                finish();
+                // The menu bar handles the release after this filter.
+                QTimer::singleShot(0, m_home, [home = m_home] {
+                    takeBackFromMenuBar(home);
+                    now();
+                });
+            }
+            break;
+        default:
+            break;
         }
         return false;
     }

@@ -17,8 +17,10 @@ void now();
 // Alt key leaves it in keyboard mode, so the next keys would go to the menu
 // and not to the pane), or nothing has the focus, `home` gets the focus.
 // When Alt is still down (the command was chosen by its letter), the same
-// is done again once Alt comes up, as the menu bar takes the keyboard then.
-// `home` ends the wait when it goes.
+// is done again once Alt comes up, as the menu bar may take the keyboard
+// then; a key other than Alt pressed before that (the next command's letter)
+// ends the wait, so the menu that key opens stays open. `home` ends the wait
+// when it goes.
 void afterCommand(QWidget* home);
 
 } // namespace FocusReport

@@ -30,6 +30,7 @@ void MonitorSession::bindPort()
     m_port->SetOnTriggerAvail([this](TApdComPort& cp, std::uint16_t count) { gather(cp, count); });
     m_port->SetOnTriggerData([this](TApdComPort&, std::uint16_t) { routeLine(); });
     m_port->SetOnDeviceLost([this](TApdComPort&, const QString& reason) { loseDevice(reason); });
+    m_port->SetOnStreamStart([this](TApdComPort&) { restartLine(); });
     connect(m_port, &TApdComPort::linkChanged, this, &MonitorSession::followLink);
 }
 
@@ -95,6 +96,13 @@ void MonitorSession::routeLine()
                           route.byUserTrigger);
     }
     // A receiver that failed to take the line has thrown past this.
+    LineBuffer.clear();
+}
+
+void MonitorSession::restartLine()
+{
+    // The first line of the new bytes must not be read as the continuation
+    // of the old one.
     LineBuffer.clear();
 }
 

@@ -8,7 +8,9 @@
 //  - Received bytes are gathered into LineBuffer (255 characters at most,
 //    the rest of a longer line dropped); at each carriage return the line is
 //    routed (LineRouter) and LineBuffer starts again. A line whose receiver
-//    throws stays gathered: the next line event finds it again.
+//    throws stays gathered: the next line event finds it again. When the
+//    received bytes start afresh (the port opens, a node's new connection)
+//    the unfinished line is dropped.
 //  - A DX line is read once into a Spot (nothing when it is no spot) and
 //    handed on with its trimmed text: dxLine(). An announcement goes out
 //    trimmed, saying whether the user trigger found it: announcement().
@@ -99,6 +101,9 @@ public:
     // binds handlers of its own in their place calls these from them.
     void gather(TApdComPort& cp, std::uint16_t count);
     void routeLine();
+    // Received bytes start afresh (the port opened, a node connected
+    // again): the unfinished line of the bytes before is dropped.
+    void restartLine();
     void loseDevice(const QString& reason);
 
 signals:

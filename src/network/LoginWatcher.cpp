@@ -2,7 +2,9 @@
 
 #include "AsciiCase.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 
 namespace {
 
@@ -26,7 +28,20 @@ bool endsWithPrompt(QByteArray tail)
 
 } // namespace
 
-LoginWatcher::LoginWatcher(NodeLogin login) : m_login(std::move(login)) {}
+bool isSendableLine(const QByteArray& text)
+{
+    return std::none_of(text.begin(), text.end(), [](char c) {
+        const auto b = std::uint8_t(c);
+        return b < 0x20 || b == 0x7f;
+    });
+}
+
+LoginWatcher::LoginWatcher(NodeLogin login) : m_login(std::move(login))
+{
+    if (!isSendableLine(m_login.callsign))
+        m_login.callsign.clear();
+    m_login.commands.removeIf([](const QByteArray& command) { return !isSendableLine(command); });
+}
 
 void LoginWatcher::connected(qint64 nowMs)
 {

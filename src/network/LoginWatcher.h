@@ -6,6 +6,10 @@
 // first 30 seconds of the connection. The answer is the callsign on a line of
 // its own, followed by the start-up commands, one line each. Text that only
 // contains a prompt word somewhere in the middle is no prompt.
+//
+// Only printable text goes out: a callsign or command holding a control
+// character (a lone CR would end the line early and make the rest another
+// command) is never sent.
 
 #include <QByteArray>
 #include <QList>
@@ -16,6 +20,10 @@ struct NodeLogin
     QByteArray callsign;
     QList<QByteArray> commands; // sent after the callsign, in this order
 };
+
+// Whether text may go to the node as one line: it holds no control
+// character (bytes 0 to 31 and 127); bytes from 128 up (UTF-8, Latin-1) may.
+bool isSendableLine(const QByteArray& text);
 
 class LoginWatcher
 {

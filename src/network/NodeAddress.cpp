@@ -45,8 +45,42 @@ bool NodeAddress::isNodePath(const QString& path)
            AsciiCase::startsWithIgnoringCase(p, tcpScheme);
 }
 
+namespace {
+
+enum class Fault { None, Form, PortRange };
+
+std::optional<NodeAddress> read(const QString& path, Fault& fault, QString& portText);
+
+} // namespace
+
 std::optional<NodeAddress> NodeAddress::parse(const QString& path)
 {
+    Fault fault = Fault::None;
+    QString portText;
+    return read(path, fault, portText);
+}
+
+QString NodeAddress::problem(const QString& path)
+{
+    Fault fault = Fault::None;
+    QString portText;
+    if (read(path, fault, portText))
+        return {};
+    if (fault == Fault::PortRange)
+        return QStringLiteral("The port %1 of the node address %2 is out of range: a port is "
+                              "1 to 65535.")
+            .arg(portText, path);
+    return QStringLiteral("%1 is not a node address: it takes the form "
+                          "telnet://HOST:PORT or tcp://HOST:PORT.")
+        .arg(path);
+}
+
+namespace {
+
+std::optional<NodeAddress> read(const QString& path, Fault& fault, QString& portText)
+{
+    fault = Fault::Form;
+    using Kind = NodeAddress::Kind;
     QString rest = path.trimmed();
     NodeAddress address;
     if (AsciiCase::startsWithIgnoringCase(rest, telnetScheme)) {
@@ -60,7 +94,6 @@ std::optional<NodeAddress> NodeAddress::parse(const QString& path)
     if (rest.endsWith(u'/'))
         rest.chop(1);
 
-    QString portText;
     if (rest.startsWith(u'[')) {
         const qsizetype close = rest.indexOf(u']');
         if (close < 0 || close + 1 >= rest.size() || rest.at(close + 1) != u':')
@@ -83,15 +116,21 @@ std::optional<NodeAddress> NodeAddress::parse(const QString& path)
         if (address.host.startsWith(u'.') || address.host.startsWith(u'-'))
             return std::nullopt;
     }
-    if (address.host.isEmpty() || portText.isEmpty() || portText.size() > 5)
+    if (address.host.isEmpty() || portText.isEmpty())
         return std::nullopt;
     for (const QChar c : portText) {
         if (c < u'0' || c > u'9')
             return std::nullopt;
     }
-    const int port = portText.toInt();
-    if (port < 1 || port > 65535)
+    // Digits, but no port: 0, above 65535, or more digits than a port has.
+    const int port = portText.size() > 5 ? 0 : portText.toInt();
+    if (port < 1 || port > 65535) {
+        fault = Fault::PortRange;
         return std::nullopt;
+    }
     address.port = std::uint16_t(port);
+    fault = Fault::None;
     return address;
 }
+
+} // namespace

@@ -22,6 +22,9 @@ struct NodeAddress
     QString hostAndPort() const;
 
     static std::optional<NodeAddress> parse(const QString& path);
+    // Why path is no node address, in words for the operator (a port out of
+    // range is told as such); empty when it is one.
+    static QString problem(const QString& path);
     // Whether a device path names a network node rather than a device (it
     // begins with telnet:// or tcp://), well-formed or not.
     static bool isNodePath(const QString& path);

@@ -5,6 +5,8 @@
 
 #include <QTcpSocket>
 
+#include <stdexcept>
+
 namespace {
 
 NodeSocketDevice::Timing& sharedTiming()
@@ -30,13 +32,13 @@ NodeSocketDevice::Timing NodeSocketDevice::timing()
 
 void NodeSocketDevice::registerKinds(DeviceFactory& factory, const NodeProfiles& profiles)
 {
-    const Logins logins = [&profiles](std::uint16_t comNumber) { return profiles.login(comNumber); };
     for (const QString& scheme : {NodeAddress::telnetPrefix(), NodeAddress::tcpPrefix()})
-        factory.registerKind(scheme, [logins] { return std::make_unique<NodeSocketDevice>(logins); });
+        factory.registerKind(scheme,
+                             [&profiles] { return std::make_unique<NodeSocketDevice>(&profiles); });
 }
 
-NodeSocketDevice::NodeSocketDevice(Logins logins, QObject* parent)
-    : SerialDevice(parent), m_logins(std::move(logins)), m_socket(new QTcpSocket(this))
+NodeSocketDevice::NodeSocketDevice(const NodeProfiles* profiles, QObject* parent)
+    : SerialDevice(parent), m_profiles(profiles), m_socket(new QTcpSocket(this))
 {
     m_clock.start();
     for (QTimer* timer : {&m_connectTimer, &m_silenceTimer, &m_keepAliveTimer, &m_retryTimer})
@@ -65,7 +67,10 @@ NodeSocketDevice::NodeSocketDevice(Logins logins, QObject* parent)
             m_socket->write(keepAliveBytes);
         m_keepAliveTimer.start(sharedTiming().keepAlive);
     });
-    connect(&m_retryTimer, &QTimer::timeout, this, [this] { connectNow(); });
+    connect(&m_retryTimer, &QTimer::timeout, this, [this] {
+        m_backoff.attempting();
+        connectNow();
+    });
 }
 
 NodeSocketDevice::~NodeSocketDevice()
@@ -81,9 +86,7 @@ void NodeSocketDevice::open(const QString& path, const PortSettings& settings)
     if (!address) {
         // Said like a failed connection, with the address as it stands.
         m_state = State::Connecting;
-        const QString text = QStringLiteral("%1 is not a node address: it takes the form "
-                                            "telnet://HOST:PORT or tcp://HOST:PORT.")
-                                 .arg(path);
+        const QString text = NodeAddress::problem(path);
         QTimer::singleShot(0, this, [this, text] {
             if (m_state != State::Connecting)
                 return;
@@ -93,8 +96,9 @@ void NodeSocketDevice::open(const QString& path, const PortSettings& settings)
         return;
     }
     m_address = *address;
-    m_login = LoginWatcher(m_logins ? m_logins(settings.ComNumber) : NodeLogin{});
-    m_backoff.reset();
+    m_login = LoginWatcher(m_profiles ? m_profiles->login(settings.ComNumber) : NodeLogin{});
+    reportRefusedEntries(settings.ComNumber);
+    m_backoff = ReconnectBackoff(std::random_device{}(), sharedTiming().clock);
     m_everConnected = false;
     connectNow();
     // Said once the command that opened the port has shown its own text; a
@@ -108,9 +112,14 @@ void NodeSocketDevice::open(const QString& path, const PortSettings& settings)
 void NodeSocketDevice::connectNow()
 {
     m_state = State::Connecting;
+    // Nothing of the connection before reaches this one.
     m_telnet.reset();
     m_socket->abort();
     m_placeholder = false;
+    m_received.clear();
+    m_lineHead.clear();
+    m_lineHeadOpen = true;
+    m_spotSeen = false;
     m_connectTimer.start(sharedTiming().connectTimeout);
     m_socket->connectToHost(m_address.host, m_address.port);
 }
@@ -128,7 +137,7 @@ void NodeSocketDevice::onConnected()
     m_socket->setSocketOption(QAbstractSocket::KeepAliveOption, 1);
     m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     m_login.connected(m_clock.elapsed());
-    m_backoff.reset();
+    m_backoff.connected();
     m_silenceTimer.start(sharedTiming().silence);
     m_keepAliveTimer.start(sharedTiming().keepAlive);
     const bool again = m_everConnected;
@@ -164,11 +173,16 @@ void NodeSocketDevice::onReceived(bool evenWhenHeld)
     const QByteArray answer = m_login.received(text, m_clock.elapsed());
     if (!answer.isEmpty())
         send(answer);
-    if (text.isEmpty())
-        return;
-    m_received.append(text);
-    if (!m_pulling)
-        emit readyRead();
+    if (!text.isEmpty()) {
+        watchForSpot(text);
+        m_received.append(text);
+        if (!m_pulling)
+            emit readyRead();
+    }
+    // A node that reads nothing while it keeps asking for answers would
+    // have them pile up here without end.
+    if (m_state == State::Connected && m_socket->bytesToWrite() > MostUnsent)
+        onFailure(QStringLiteral("the node takes nothing of what is sent to it"));
 }
 
 qint64 NodeSocketDevice::bytesWaiting() const
@@ -238,10 +252,50 @@ void NodeSocketDevice::onFailure(const QString& reason)
     m_state = State::Waiting;
     m_socket->abort();
     m_placeholder = false;
-    const int seconds = int(m_backoff.nextNominal().count());
+    const std::chrono::milliseconds nominal = m_backoff.nextNominal();
     const auto wait = m_backoff.take();
     m_retryTimer.start(wait * sharedTiming().backoffUnit.count() / 1000);
-    report(LinkReport::Kind::Lost, seconds);
+    // The nominal wait, unless the limit of attempts made it longer.
+    const auto said =
+        wait > nominal + nominal / 10 ? (wait.count() + 999) / 1000 : nominal.count() / 1000;
+    report(LinkReport::Kind::Lost, int(said));
+    emit streamEnded();
+}
+
+void NodeSocketDevice::watchForSpot(const QByteArray& text)
+{
+    static const QByteArray spotStart = QByteArrayLiteral("DX de ");
+    if (m_spotSeen)
+        return;
+    for (const char c : text) {
+        if (c == '\r' || c == '\n') {
+            m_lineHead.clear();
+            m_lineHeadOpen = true;
+            continue;
+        }
+        if (!m_lineHeadOpen)
+            continue;
+        m_lineHead.append(c);
+        if (!spotStart.startsWith(m_lineHead)) {
+            m_lineHeadOpen = false;
+        } else if (m_lineHead.size() == spotStart.size()) {
+            m_spotSeen = true;
+            m_backoff.proven();
+            return;
+        }
+    }
+}
+
+void NodeSocketDevice::reportRefusedEntries(std::uint16_t comNumber)
+{
+    const QStringList refused = m_profiles ? m_profiles->refusedEntries(comNumber) : QStringList();
+    if (refused.isEmpty())
+        return;
+    // Once the command that opened the port has shown its own text.
+    QTimer::singleShot(0, this, [this, refused] {
+        for (const QString& text : refused)
+            reportError(errorSink(), std::runtime_error(text.toStdString()));
+    });
 }
 
 void NodeSocketDevice::report(LinkReport::Kind kind, int seconds)

@@ -19,6 +19,15 @@
 // While held (the port gathers a line arriving in pieces), what arrives stays
 // with the system and wakes nobody; the release takes it in.
 //
+// A connection that then ends starts the back-off over only when it proved
+// good (see ReconnectBackoff): it stayed up a minute or brought a spot (a
+// line beginning "DX de "). Each end of a connection is told with
+// streamEnded(), once what it brought has been announced; nothing of it (a
+// half line, a telnet command cut off, held bytes) reaches the next one.
+//
+// A node that leaves more than MostUnsent bytes of answers unread (and
+// goes on sending) counts as lost.
+//
 // A quiet connection is kept up with TCP keep-alive and, on a telnet node,
 // with a telnet NOP after four minutes without traffic; neither reaches the
 // node's command line.
@@ -50,17 +59,21 @@ public:
         // The back-off's waits are multiples of this (a second; tests
         // shorten it).
         std::chrono::milliseconds backoffUnit{1000};
+        // The back-off's clock: how long a connection stayed up, when the
+        // last attempts were made.
+        ReconnectBackoff::Clock clock = ReconnectBackoff::steadyClock();
     };
     static void setTiming(const Timing& timing);
+
+    static constexpr qint64 MostUnsent = 64 * 1024;
     static Timing timing();
 
     // Makes the factory's ports open this device for telnet:// and tcp://
     // paths, logging in as the profiles say (they outlive the factory).
     static void registerKinds(DeviceFactory& factory, const NodeProfiles& profiles);
 
-    // The log-in of the node on a COM number.
-    using Logins = std::function<NodeLogin(std::uint16_t comNumber)>;
-    explicit NodeSocketDevice(Logins logins = {}, QObject* parent = nullptr);
+    // The log-ins of the nodes come from profiles (none without them).
+    explicit NodeSocketDevice(const NodeProfiles* profiles = nullptr, QObject* parent = nullptr);
     ~NodeSocketDevice() override;
 
     void open(const QString& path, const PortSettings& settings) override;
@@ -90,10 +103,15 @@ private:
     // Takes in what waits with the system, without announcing it.
     void pull();
     void stopReading();
+    // Looks for the start of a spot line in received text.
+    void watchForSpot(const QByteArray& text);
+    // Reports the entries of the node's log-in the settings file holds and
+    // that are not sent.
+    void reportRefusedEntries(std::uint16_t comNumber);
 
     void report(LinkReport::Kind kind, int seconds = 0);
 
-    Logins m_logins;
+    const NodeProfiles* m_profiles;
     QTcpSocket* m_socket = nullptr;
     NodeAddress m_address;
     State m_state = State::Closed;
@@ -111,4 +129,8 @@ private:
     QTimer m_keepAliveTimer;
     QTimer m_retryTimer;
     QElapsedTimer m_clock;
+    // The start of the line being received, while it may still be "DX de ".
+    QByteArray m_lineHead;
+    bool m_lineHeadOpen = true;
+    bool m_spotSeen = false; // this connection brought a spot
 };

@@ -41,6 +41,7 @@ QByteArray Decoder::decode(const QByteArray& received)
                 m_state = State::Option;
             } else if (b == SB) {
                 m_state = State::Sub;
+                m_subBytes = 0;
             } else {
                 m_state = State::Data; // a command without an argument
             }
@@ -50,13 +51,20 @@ QByteArray Decoder::decode(const QByteArray& received)
             m_state = State::Data;
             break;
         case State::Sub:
+            ++m_subBytes;
             if (b == IAC)
                 m_state = State::SubIac;
+            else if (m_subBytes >= MostSubBytes)
+                m_state = State::Data; // given up
             break;
         case State::SubIac:
             // IAC SE ends it; IAC IAC is a data byte of it; anything else
             // after IAC is taken as part of it too.
-            m_state = b == SE ? State::Data : State::Sub;
+            ++m_subBytes;
+            if (b == SE || m_subBytes >= MostSubBytes)
+                m_state = State::Data;
+            else
+                m_state = State::Sub;
             break;
         }
     }

@@ -8,7 +8,9 @@
 //  - IAC WILL/WONT/DO/DONT x is an option request: it is answered (see below)
 //    and never delivered;
 //  - IAC SB ... IAC SE, a sub-negotiation, is dropped whole (an IAC IAC inside
-//    it belongs to it);
+//    it belongs to it). One that goes on past MostSubBytes bytes after the
+//    SB (what a node means to say in one is far shorter) is given up: those
+//    bytes are dropped, and what follows is read as text and commands again;
 //  - IAC and any other byte (NOP, GA, AYT, ...) is dropped;
 //  - the NUL of CR NUL is dropped, so the CR ends a line as a bare CR does;
 //    CR LF stays as it is;
@@ -52,7 +54,11 @@ public:
     // Whether the node has agreed to echo what the operator types.
     bool nodeEchoes() const { return m_his[OptEcho]; }
 
-    // Forgets every agreement: a new connection.
+    // The longest sub-negotiation read as one, counted from the byte after SB.
+    static constexpr int MostSubBytes = 512;
+
+    // Forgets every agreement and any command or sub-negotiation left
+    // unfinished: a new connection.
     void reset();
 
 private:
@@ -62,6 +68,7 @@ private:
 
     State m_state = State::Data;
     std::uint8_t m_verb = 0;
+    int m_subBytes = 0; // bytes of the sub-negotiation so far
     bool m_afterCr = false;
     std::array<bool, 256> m_his{};  // options the node does
     std::array<bool, 256> m_ours{}; // options the program does

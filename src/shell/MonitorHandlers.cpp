@@ -65,6 +65,11 @@ void TTarvik16main::ApdComPort1TriggerData(TApdComPort&, std::uint16_t)
     Session->routeLine();
 }
 
+void TTarvik16main::ApdComPort1StreamStart(TApdComPort&)
+{
+    Session->restartLine();
+}
+
 void TTarvik16main::ApdComPort1DeviceLost(TApdComPort&, const QString& reason)
 {
     Session->loseDevice(reason);

@@ -73,6 +73,9 @@ void TTarvik16main::LoadSettings()
     resize(placed.width(), height());
     move(x(), placed.top());
     move(placed.left(), y());
+    // The window manager's frame comes on top, once the window is shown.
+    if (WindowPlacement::desktopScales())
+        WindowPlacement::fitFrameWhenKnown(this);
 
     UserTriggerString =
         ini.ReadString(userOptionsSection, userTriggerKey, QByteArrayLiteral("Q9XQZ de"));

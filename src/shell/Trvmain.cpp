@@ -301,6 +301,7 @@ void TTarvik16main::bindHandlers()
         [this](TApdComPort& cp, std::uint16_t handle) { ApdComPort1TriggerData(cp, handle); });
     ApdComPort1->SetOnDeviceLost(
         [this](TApdComPort& cp, const QString& reason) { ApdComPort1DeviceLost(cp, reason); });
+    ApdComPort1->SetOnStreamStart([this](TApdComPort& cp) { ApdComPort1StreamStart(cp); });
     // A line the DX window takes is spoken, with the spot read from it.
     connect(kxDXWindow, &TkxMemo::rowAdded, Speech,
             [this](const QString& line) { Speech->SpotAdded(line, m_spotShown); });

@@ -137,6 +137,9 @@ public:
     void ApdTerminal1KeyDown(TApdTerminal& sender, std::uint16_t& key, Qt::KeyboardModifiers shift);
     // The device of the port went away while open.
     void ApdComPort1DeviceLost(TApdComPort& cp, const QString& reason);
+    // Received bytes start afresh (the port opened, a node connected again):
+    // the line being gathered is dropped.
+    void ApdComPort1StreamStart(TApdComPort& cp);
 
     // Opens the port and arms the line trigger; the status bar then says
     // Monitoring ON. When the device cannot be had the serial port box says

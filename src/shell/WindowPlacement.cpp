@@ -1,7 +1,11 @@
 #include "WindowPlacement.h"
 
+#include <QEvent>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
+#include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <limits>
@@ -32,6 +36,22 @@ int into(int position, int length, int low, int room)
     if (length >= room)
         return low;
     return std::clamp(position, low, low + room - length);
+}
+
+// The screen a rectangle overlaps most; null when it overlaps none.
+const QRect* mostOverlapped(const QRect& window, const QList<QRect>& screens)
+{
+    const QRect* most = nullptr;
+    long long mostArea = 0;
+    for (const QRect& screen : screens) {
+        const QRect common = screen.intersected(window);
+        const long long area = common.isEmpty() ? 0 : 1LL * common.width() * common.height();
+        if (area > mostArea) {
+            mostArea = area;
+            most = &screen;
+        }
+    }
+    return most;
 }
 
 } // namespace
@@ -67,16 +87,7 @@ QRect onScreens(const QRect& wanted, const QList<QRect>& screens)
 
 QRect wholeOnScreen(const QRect& placed, const QList<QRect>& screens)
 {
-    const QRect* most = nullptr;
-    long long mostArea = 0;
-    for (const QRect& screen : screens) {
-        const QRect common = screen.intersected(placed);
-        const long long area = common.isEmpty() ? 0 : 1LL * common.width() * common.height();
-        if (area > mostArea) {
-            mostArea = area;
-            most = &screen;
-        }
-    }
+    const QRect* most = mostOverlapped(placed, screens);
     if (!most)
         return placed;
     QRect moved = placed;
@@ -85,6 +96,66 @@ QRect wholeOnScreen(const QRect& placed, const QList<QRect>& screens)
     if (placed.height() <= most->height())
         moved.moveTop(into(placed.top(), placed.height(), most->top(), most->height()));
     return moved;
+}
+
+QRect frameWholeOnScreen(const QRect& client, const QMargins& frame, const QList<QRect>& screens)
+{
+    const QRect outer = client.marginsAdded(frame);
+    const QRect* most = mostOverlapped(outer, screens);
+    if (!most)
+        return client;
+    QRect cut = client;
+    if (outer.width() > most->width() && client.width() <= most->width())
+        cut.setWidth(most->width() - frame.left() - frame.right());
+    if (outer.height() > most->height() && client.height() <= most->height())
+        cut.setHeight(most->height() - frame.top() - frame.bottom());
+    return wholeOnScreen(cut.marginsAdded(frame), {*most}).marginsRemoved(frame);
+}
+
+namespace {
+
+// Waits for the window manager's frame round a window, then fits it once.
+class FrameFit : public QObject
+{
+public:
+    explicit FrameFit(QWidget* window) : QObject(window), m_window(window)
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if (watched == m_window &&
+            (type == QEvent::Move || type == QEvent::Resize || type == QEvent::Show))
+            fitOnceFramed();
+        return false;
+    }
+
+private:
+    void fitOnceFramed()
+    {
+        const QWindow* handle = m_window ? m_window->windowHandle() : nullptr;
+        if (!handle || handle->frameMargins().isNull() || !m_window->isVisible())
+            return;
+        const QRect client = m_window->geometry();
+        const QRect fitted =
+            frameWholeOnScreen(client, handle->frameMargins(), availableScreens());
+        m_window->removeEventFilter(this);
+        deleteLater();
+        if (fitted != client)
+            m_window->setGeometry(fitted);
+    }
+
+    QPointer<QWidget> m_window;
+};
+
+} // namespace
+
+void fitFrameWhenKnown(QWidget* window)
+{
+    new FrameFit(window);
 }
 
 bool desktopScales()

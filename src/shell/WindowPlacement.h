@@ -7,7 +7,10 @@
 // that is partly on a screen stays where it is, reaching past its edges.
 
 #include <QList>
+#include <QMargins>
 #include <QRect>
+
+class QWidget;
 
 namespace WindowPlacement {
 
@@ -23,6 +26,18 @@ QRect onScreens(const QRect& wanted, const QList<QRect>& screens);
 // wholly on the screen it overlaps most, on each side where it fits that
 // screen (a window spanning side-by-side screens keeps that side).
 QRect wholeOnScreen(const QRect& placed, const QList<QRect>& screens);
+
+// The same with the frame the window manager puts round the window (its
+// title bar above all), which it adds only once the window is shown: the
+// client rectangle `client` is moved, and cut on a side where only the frame
+// makes it larger than the screen, so that the frame lies wholly on the
+// screen it overlaps most. A side where the window itself is larger than
+// that screen (spanning side-by-side screens) is kept.
+QRect frameWholeOnScreen(const QRect& client, const QMargins& frame, const QList<QRect>& screens);
+
+// Does that for a top-level window once, as soon as the window manager has
+// given it its frame (nothing without a window manager).
+void fitFrameWhenKnown(QWidget* window);
 
 // Whether any screen is scaled (device pixels per pixel other than 1).
 bool desktopScales();

@@ -138,17 +138,39 @@ TEST_F(Monitoring, anyNumberOfMonitorCommandsArmOneLineTrigger)
     EXPECT_EQ(lineEvents[2], "\rthree");
 }
 
-TEST_F(Monitoring, aPartialLineSurvivesClosingAndStartsTheNextRoutedLine)
+// A line cut off by closing the port, or by the device going away, ends
+// there: the first line after the next opening is a line of its own.
+TEST_F(Monitoring, aPartialLineEndsWhenThePortClosesOrItsDeviceGoes)
 {
-    window->Monitor1->trigger();
-    pty.send("DX de Q1AB");
-    QTRY_COMPARE(window->LineBuffer.bytes(), QByteArray("DX de Q1AB"));
-    window->Monitor1->trigger();
-    EXPECT_EQ(window->LineBuffer.bytes(), "DX de Q1AB");
-    window->Monitor1->trigger();
-    pty.send("C: 14025.0 Q2XYZ\r");
-    QTRY_COMPARE(lineEvents.size(), 1u);
-    EXPECT_EQ(lineEvents[0], "DX de Q1ABC: 14025.0 Q2XYZ");
+    for (const bool deviceGoes : {false, true}) {
+        SCOPED_TRACE(deviceGoes ? "device goes" : "monitor off");
+        Pty device;
+        ASSERT_TRUE(device.isValid());
+        window->Session->portNames().setMappings({{1, device.slavePath()}});
+        lineEvents.clear();
+        window->Monitor1->trigger();
+        ASSERT_TRUE(window->ApdComPort1->Open());
+        device.send("DX de Q1ABC: 14025.0 Q9X");
+        QTRY_COMPARE(window->LineBuffer.bytes(), QByteArray("DX de Q1ABC: 14025.0 Q9X"));
+        Pty replugged;
+        if (deviceGoes) {
+            device.closeMaster();
+            QTRY_VERIFY(!window->ApdComPort1->Open());
+            window->Session->portNames().setMappings({{1, replugged.slavePath()}});
+        } else {
+            window->Monitor1->trigger();
+        }
+        window->Monitor1->trigger();
+        ASSERT_TRUE(window->ApdComPort1->Open());
+        (deviceGoes ? replugged : device).send("HALFDX 1200Z\r\nDX de Q1ABC: 14030.0 Q9YYY\r");
+        QTRY_COMPARE(lineEvents.size(), 2u);
+        EXPECT_EQ(lineEvents[0], "HALFDX 1200Z");
+        EXPECT_EQ(lineEvents[1], "\r\nDX de Q1ABC: 14030.0 Q9YYY");
+        ASSERT_EQ(window->kxDXWindow->LineCount(), 2); // below its title line
+        EXPECT_EQ(window->kxDXWindow->Line(1), "DX de Q1ABC: 14030.0 Q9YYY");
+        window->Monitor1->trigger();
+        boxes.boxes.clear();
+    }
 }
 
 // The box keeps the command's text on its first line and says why on the

@@ -52,6 +52,29 @@ TEST(NodeAddress, readsTelnetAndTcpAddressesAndRefusesMalformedOnes)
     }
 }
 
+TEST(NodeAddress, saysWhyAPathIsNoNodeAddress)
+{
+    const QString form = QStringLiteral("%1 is not a node address: it takes the form "
+                                        "telnet://HOST:PORT or tcp://HOST:PORT.");
+    const QString range = QStringLiteral("The port %1 of the node address %2 is out of range: "
+                                         "a port is 1 to 65535.");
+    const struct
+    {
+        QString path;
+        QString problem;
+    } cases[] = {
+        {"telnet://node:7300", {}},
+        {"telnet://node:0", range.arg("0", "telnet://node:0")},
+        {"tcp://node:65536", range.arg("65536", "tcp://node:65536")},
+        {"telnet://[::1]:99999999", range.arg("99999999", "telnet://[::1]:99999999")},
+        {"telnet://node:73a0", form.arg("telnet://node:73a0")},
+        {"telnet://node:", form.arg("telnet://node:")},
+        {"telnet://bad host:0", form.arg("telnet://bad host:0")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(NodeAddress::problem(c.path), c.problem) << c.path.toStdString();
+}
+
 TEST(NodeAddress, tellsNodePathsFromDevicePaths)
 {
     EXPECT_TRUE(NodeAddress::isNodePath("telnet://x:1"));

@@ -18,8 +18,10 @@
 #include "Terminal.h"
 #include "WindowsModel.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
+#include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
@@ -27,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <netinet/in.h>
 #include <random>
 #include <sys/socket.h>
@@ -118,6 +121,12 @@ protected:
         MainWindowTest::SetUp();
         NodeSocketDevice::Timing timing;
         timing.backoffUnit = 20ms; // a "2 s" wait lasts 40 ms here
+        // The back-off's clock goes as fast: its minute lasts 1.2 s.
+        timing.clock = [elapsed = std::make_shared<QElapsedTimer>()] {
+            if (!elapsed->isValid())
+                elapsed->start();
+            return std::chrono::milliseconds(elapsed->elapsed() * 1000 / 20);
+        };
         NodeSocketDevice::setTiming(timing);
     }
     void TearDown() override
@@ -460,6 +469,12 @@ TEST_F(NodeInMainWindow, firstConnectionFailingShowsHostPortAndReason)
         {"telnet://nowhere",
          "telnet://nowhere is not a node address: it takes the form telnet://HOST:PORT or "
          "tcp://HOST:PORT."},
+        {"telnet://dxc.example.net:0",
+         "The port 0 of the node address telnet://dxc.example.net:0 is out of range: a port "
+         "is 1 to 65535."},
+        {"telnet://127.0.0.1:65536",
+         "The port 65536 of the node address telnet://127.0.0.1:65536 is out of range: a port "
+         "is 1 to 65535."},
         {QStringLiteral("tcp://127.0.0.1:%1").arg(silent.port),
          QStringLiteral("Cannot connect to the node 127.0.0.1 port %1: no answer in time.")
              .arg(silent.port)},
@@ -542,6 +557,204 @@ TEST_F(NodeInMainWindow, scrollbackKeepsWhatArrivesAndSendsNoPauseOrResume)
     EXPECT_FALSE(after.contains("line 50")); // the oldest gave way
     // Nothing but telnet answers reached the node: no XOFF, no XON.
     EXPECT_EQ(textOnly(node.received()), QByteArray());
+}
+
+// A node of the test's own on 127.0.0.1: the test says what each caller
+// gets and how its connection ends.
+class ScriptedNode
+{
+public:
+    ScriptedNode()
+    {
+        m_server.listen(QHostAddress::LocalHost);
+        QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] {
+            while (QTcpSocket* caller = m_server.nextPendingConnection())
+                callers.push_back(caller);
+        });
+    }
+    QString path() const
+    {
+        return QStringLiteral("telnet://127.0.0.1:%1").arg(m_server.serverPort());
+    }
+    // Ends a caller's connection with a FIN, or with a RST.
+    static void end(QTcpSocket* caller, bool reset)
+    {
+        if (reset) {
+            const linger now{1, 0};
+            ::setsockopt(int(caller->socketDescriptor()), SOL_SOCKET, SO_LINGER, &now, sizeof now);
+            caller->abort();
+        } else {
+            caller->disconnectFromHost();
+        }
+    }
+
+    std::vector<QPointer<QTcpSocket>> callers;
+
+private:
+    QTcpServer m_server;
+};
+
+// The node goes away in the middle of a line: what comes over the next
+// connection starts a line of its own, however the connection ended.
+TEST_F(NodeInMainWindow, aHalfLineEndsWithTheConnectionThatBroughtIt)
+{
+    struct Case
+    {
+        const char* name;
+        bool reset;
+        QByteArray after; // what the first connection sends after the half line
+    } cases[] = {
+        {"fin", false, {}},
+        {"rst", true, {}},
+        {"finInsideATelnetCommand", false, QByteArray("\xff\xfa\x18\x01", 4)},
+        {"rstInsideATelnetCommand", true, QByteArray("\xff", 1)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedNode node;
+        startOn(node.path());
+        monitor();
+        ASSERT_TRUE(waitFor([&] { return node.callers.size() == 1; }));
+        node.callers[0]->write("DX de Q1ABC: 14025.0 Q9X" + c.after);
+        ASSERT_TRUE(waitFor([&] { return window->LineBuffer.bytes().contains("Q9X"); }));
+        ScriptedNode::end(node.callers[0], c.reset);
+        ASSERT_TRUE(waitFor([&] { return node.callers.size() == 2 && node.callers[1]; }));
+        node.callers[1]->write("HALFDX 1200Z\r\nDX de Q1ABC: 14030.0 Q9YYY CQ 1201Z\r\n");
+        EXPECT_TRUE(waitFor([&] { return lineEvents.size() == 2; }));
+        EXPECT_EQ(lineEvents,
+                  (QList<QByteArray>{"HALFDX 1200Z", "\r\nDX de Q1ABC: 14030.0 Q9YYY CQ 1201Z"}));
+        EXPECT_EQ(lines(*window->kxDXWindow),
+                  (QStringList{"DX Window", "DX de Q1ABC: 14030.0 Q9YYY CQ 1201Z"}));
+        EXPECT_TRUE(waitFor([&] { return status() == NodeLinkStatus::backText(); }));
+        stopWindow();
+    }
+}
+
+// A sub-negotiation the node never ends swallows no more than its longest.
+TEST_F(NodeInMainWindow, spotsAfterASubNegotiationThatNeverEndsStillArrive)
+{
+    ScriptedNode node;
+    startOn(node.path());
+    monitor();
+    ASSERT_TRUE(waitFor([&] { return node.callers.size() == 1; }));
+    QByteArray bytes("\xff\xfa\x18", 3);
+    bytes += QByteArray(2000, 'x');
+    QStringList spots{"DX Window"};
+    for (int i = 0; i < 50; ++i) {
+        const QByteArray spot = "DX de Q1ABC: 14025.0 Q9X" + QByteArray::number(i) + " CQ 1200Z";
+        bytes += "\r\n" + spot;
+        spots << QString::fromLatin1(spot);
+    }
+    node.callers[0]->write(bytes + "\r\n");
+    EXPECT_TRUE(waitFor([&] { return lines(*window->kxDXWindow) == spots; }))
+        << lines(*window->kxDXWindow).size() << " spots";
+    EXPECT_EQ(status(), "Monitoring ON");
+}
+
+QList<int> lostSeconds(const QStringList& statuses)
+{
+    QList<int> out;
+    for (const QString& said : statuses) {
+        for (int s = 1; s <= 120; ++s) {
+            if (said == NodeLinkStatus::lostText(s))
+                out << s;
+        }
+    }
+    return out;
+}
+
+// A node that takes the call and drops it at once (wrong callsign): no
+// connection of it is good, so the waits grow, and no more than three
+// attempts are made in a minute.
+TEST_F(NodeInMainWindow, aNodeThatDropsEveryCallIsCalledLessAndLessOften)
+{
+    TcpNodeOptions options;
+    options.expectedCall = "Q9ZZZ";
+    TcpNode node({}, options);
+    ASSERT_TRUE(node.listen());
+    startOn(nodePath(node), loginSettings);
+    monitor();
+    ASSERT_TRUE(waitFor([&] { return lostSeconds(statuses).size() >= 4; }))
+        << statuses.join('\n').toStdString();
+    const QList<int> waits = lostSeconds(statuses);
+    EXPECT_EQ(waits.mid(0, 3), (QList<int>{2, 4, 8}));
+    // Retries after about 2, 6 and 14 s: the fourth waits longer than its 16
+    // s, until a minute after the first.
+    EXPECT_GT(waits.at(3), 18);
+    EXPECT_LE(waits.at(3), 60);
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
+// Only a hand-edited file can hold control characters in the log-in
+// entries; such an entry is never sent, and the operator is told which.
+TEST_F(NodeInMainWindow, loginEntriesWithControlCharactersAreNotSentAndAreNamed)
+{
+    const QString refusal = QStringLiteral("The entry %1 of [Node COM2] in the settings file "
+                                           "holds a control character; it is not sent to the "
+                                           "node.");
+    struct Case
+    {
+        const char* name;
+        QByteArray entries;
+        QByteArray sent;
+        QStringList told;
+    } cases[] = {
+        {"loneCrInACommand",
+         "Callsign=Q1OPR\nCommands=3\nCommand1=set/page 0\rbye\nCommand2=sh/dx 3\n"
+         "Command3=\x1b[2J\n",
+         "Q1OPR\r\nsh/dx 3\r\n",
+         {refusal.arg("Command1"), refusal.arg("Command3")}},
+        {"controlInTheCallsign",
+         "Callsign=Q1OPR\x7f\nCommands=1\nCommand1=sh/dx 3\n",
+         {},
+         {refusal.arg("Callsign")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes.boxes.clear();
+        TcpNodeOptions options;
+        TcpNode node(sampleSession(), options);
+        ASSERT_TRUE(node.listen());
+        startOn(nodePath(node), "[Node COM2]\n" + c.entries);
+        monitor();
+        ASSERT_TRUE(waitFor([&] { return boxes.boxes.size() == size_t(c.told.size()); }));
+        QStringList told;
+        for (const ShownBox& box : boxes.boxes)
+            told << box.text;
+        EXPECT_EQ(told, c.told);
+        if (!c.sent.isEmpty()) {
+            ASSERT_TRUE(waitFor([&] { return textOnly(node.received()) == c.sent; }));
+        }
+        ASSERT_TRUE(waitFor([&] { return paneRows().join('|').contains("login:"); }));
+        QTest::qWait(100);
+        EXPECT_EQ(textOnly(node.received()), c.sent);
+        EXPECT_EQ(status(), "Monitoring ON");
+        stopWindow();
+    }
+}
+
+// A node that asks for answers without end and reads none of them: what
+// waits to go out to it stays bounded, and the node counts as lost.
+TEST_F(NodeInMainWindow, aNodeThatReadsNothingOfItsAnswersIsLost)
+{
+    ScriptedNode node;
+    startOn(node.path());
+    monitor();
+    ASSERT_TRUE(waitFor([&] { return node.callers.size() == 1; }));
+    QTcpSocket* caller = node.callers[0];
+    const int small = 4096;
+    ::setsockopt(int(caller->socketDescriptor()), SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    caller->setReadBufferSize(1); // the node reads no more
+    QByteArray toggles;
+    for (int i = 0; i < 16 * 1024; ++i)
+        toggles += QByteArray("\xff\xfb\x01\xff\xfc\x01", 6); // will echo, won't echo
+    for (int round = 0; round < 200 && !statuses.contains(NodeLinkStatus::lostText(2)); ++round) {
+        if (caller->bytesToWrite() < toggles.size())
+            caller->write(toggles);
+        QTest::qWait(5);
+    }
+    EXPECT_TRUE(statuses.contains(NodeLinkStatus::lostText(2)));
+    EXPECT_EQ(boxes.boxes.size(), 0u);
 }
 
 } // namespace

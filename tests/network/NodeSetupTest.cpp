@@ -31,6 +31,7 @@
 #include <QSet>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -39,6 +40,7 @@
 #include <QRegularExpression>
 #include <QSpinBox>
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -491,6 +493,50 @@ TEST(PaneNotice, followsTheEndOfTheNodesLineOnTheCursorsRow)
     EXPECT_EQ(rows().mid(2), (QStringList{"Q9DXC-1 clus", "*** lost again", ""}));
     port.SetOpen(false);
     pane.SetComPort(nullptr);
+}
+
+// An entry only a hand-edited file can hold (a control character in it) is
+// left out of the log-in and out of the dialog; the file keeps it as the
+// operator wrote it until the log-in is set anew.
+TEST(NodeProfilesFile, aRefusedEntryIsLeftOutOfTheLoginAndStaysInTheFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Tarvik16.ini");
+    const QByteArray text = "[Ports]\nCOM3=telnet://dxc.example.net:7300\n[Node COM3]\n"
+                            "Callsign=Q1OPR\nCommands=2\nCommand1=set/page 0\rbye\n"
+                            "Command2=sh/dx 3\n";
+    const auto fileText = [&] {
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return file.readAll();
+    };
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+    ComPortNames names;
+    names.setMappings({{3, "telnet://dxc.example.net:7300"}});
+    NodeProfiles profiles;
+    profiles.load(TIniFile(path));
+    EXPECT_EQ(profiles.login(3).callsign, "Q1OPR");
+    EXPECT_EQ(profiles.login(3).commands, QList<QByteArray>{"sh/dx 3"});
+    EXPECT_EQ(profiles.refusedEntries(3),
+              QStringList{"The entry Command1 of [Node COM3] in the settings file holds a "
+                          "control character; it is not sent to the node"});
+    {
+        TIniFile ini(path);
+        profiles.save(ini, names);
+    }
+    EXPECT_EQ(fileText(), text);
+
+    profiles.setLogin(3, profiles.login(3));
+    EXPECT_TRUE(profiles.refusedEntries(3).isEmpty());
+    {
+        TIniFile ini(path);
+        profiles.save(ini, names);
+    }
+    EXPECT_TRUE(fileText().contains("Commands=1\nCommand1=sh/dx 3\n")) << fileText().constData();
 }
 
 } // namespace

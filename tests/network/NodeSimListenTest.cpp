@@ -111,16 +111,21 @@ TEST(NodeSimListen, loopsWithFreshSpotsAnswersCommandsAndHangsUpAfterBye)
     EXPECT_FALSE(newSpots.isEmpty()) << secondPass.constData();
 
     // The session goes on meanwhile: the echo and the answer come between
-    // two of its lines.
-    const auto readAfter = [&socket](const QByteArray& from, const QByteArray& to) {
-        QByteArray in;
+    // two of its lines. One store for every read: what came after one answer
+    // (the line end before the next echo, the echo itself) is where the next
+    // look starts.
+    QByteArray in = bytes.right(4096);
+    const auto readAfter = [&socket, &in](const QByteArray& from, const QByteArray& to) {
         QElapsedTimer waited;
         waited.start();
         while (waited.elapsed() < 20000) {
             const qsizetype at = in.indexOf(from);
             const qsizetype end = at < 0 ? -1 : in.indexOf(to, at + from.size());
-            if (end >= 0)
-                return in.mid(at + from.size(), end + to.size() - at - from.size());
+            if (end >= 0) {
+                const QByteArray found = in.mid(at + from.size(), end + to.size() - at - from.size());
+                in.remove(0, end + to.size() - 1); // the line end stays before what follows
+                return found;
+            }
             if (at < 0 && in.size() > 4096)
                 in.remove(0, in.size() - 4096); // the session before the echo
             socket.waitForReadyRead(100);

@@ -77,7 +77,23 @@ INSTANTIATE_TEST_SUITE_P(
                    b({255, 251, 1, 255, 252, 1}),
                    {},
                    b({255, 253, 1, 255, 254, 1})},
-        DecodeCase{"crThenCommandThenNul", QByteArray("\r\xff\xf1\0x", 5), "\rx", {}}),
+        DecodeCase{"crThenCommandThenNul", QByteArray("\r\xff\xf1\0x", 5), "\rx", {}},
+        // A sub-negotiation as long as one may be is dropped whole; one that
+        // never ends is given up after that many bytes.
+        DecodeCase{"longestSubNegotiationDroppedWhole",
+                   b({255, 250, 24}) + QByteArray(Decoder::MostSubBytes - 3, 'z') + b({255, 240}) +
+                       "DX de\r\n",
+                   "DX de\r\n",
+                   {}},
+        DecodeCase{"unendingSubNegotiationGivenUp",
+                   b({255, 250, 24}) + QByteArray(Decoder::MostSubBytes - 1, 'z') + "DX de\r\n" +
+                       b({255, 240, 255, 251, 1}),
+                   "DX de\r\n", b({255, 253, 1})},
+        DecodeCase{"unendingSubNegotiationEndingInIacGivenUp",
+                   b({255, 250, 24}) + QByteArray(Decoder::MostSubBytes - 2, 'z') + b({255, 255}) +
+                       "DX de\r\n",
+                   "DX de\r\n",
+                   {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TelnetDecoder, echoAgreementFollowsTheNodeAndResetForgetsIt)
@@ -92,6 +108,21 @@ TEST(TelnetDecoder, echoAgreementFollowsTheNodeAndResetForgetsIt)
     // A new connection answers the same offer again.
     decoder.decode(b({255, 251, 1}));
     EXPECT_EQ(decoder.takeReplies(), b({255, 253, 1}));
+}
+
+// A connection ending inside a command or a sub-negotiation leaves nothing
+// for the next one.
+TEST(TelnetDecoder, resetEndsAnUnfinishedCommand)
+{
+    const QByteArray unfinished[] = {b({255}), b({255, 250, 24, 1}), b({255, 250, 24, 255}),
+                                     b({255, 251}), b({'\r'})};
+    for (const QByteArray& before : unfinished) {
+        Decoder decoder;
+        decoder.decode("Q9X" + before);
+        decoder.reset();
+        EXPECT_EQ(decoder.decode(QByteArray("\0HALFDX\r\n", 9)), QByteArray("\0HALFDX\r\n", 9))
+            << before.toHex().constData();
+    }
 }
 
 TEST(TelnetEscape, typedFfIsDoubledAndNothingElseChanges)

@@ -7,6 +7,7 @@
 #include "FontDialog.h"
 #include "GrowingLayout.h"
 #include "Kxmemo16.h"
+#include "NeededFonts.h"
 #include "Terminal.h"
 #include "TestHook.h"
 
@@ -20,6 +21,13 @@ namespace {
 class GrowingLayoutTest : public MainWindowTest
 {
 protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        // The shares and the rows and columns are worked out in the window's fonts.
+        if (const std::string why = NeededFonts::missing(); !why.empty())
+            GTEST_SKIP() << why;
+    }
     TTarvik16main& startShown(bool growing)
     {
         TTarvik16main& w = start();

@@ -4,6 +4,7 @@
 #include "ComPort.h"
 #include "ErrorBox.h"
 #include "Kxmemo16.h"
+#include "NeededFonts.h"
 #include "Terminal.h"
 #include "Trvabout.h"
 
@@ -91,6 +92,8 @@ TEST_F(MainWindowTest, menuTreeHasItsAcceleratorsAndNoShortcuts)
 
 TEST_F(MainWindowTest, fontsAndColoursFollowTheForm)
 {
+    if (const std::string why = NeededFonts::missing(); !why.empty())
+        GTEST_SKIP() << why;
     TTarvik16main& w = start();
     EXPECT_EQ(w.font().family(), "Arial");
     EXPECT_EQ(w.font().pixelSize(), 13);

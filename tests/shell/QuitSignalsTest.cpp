@@ -73,6 +73,9 @@ TEST_P(QuitSignalsTest, signalClosesTheWindowAsExitDoes)
     TTarvik16main& w = startMonitoring();
     ASSERT_TRUE(w.ApdComPort1->Open());
     w.resize(620, 430);
+    // The width the window took (never less than its controls need, which
+    // depends on the fonts).
+    const QByteArray width = "Width=" + QByteArray::number(w.width()) + "\n";
     QuitSignals quitSignals(w);
 
     ::raise(GetParam());
@@ -82,7 +85,7 @@ TEST_P(QuitSignalsTest, signalClosesTheWindowAsExitDoes)
     const QByteArray saved = settingsOnDisk();
     EXPECT_TRUE(saved.startsWith("[Ports]\nCOM1="));
     EXPECT_TRUE(saved.contains("[Communications]\nBaud=9600\n"));
-    EXPECT_TRUE(saved.contains("Width=620\n"));
+    EXPECT_TRUE(saved.contains(width)) << saved.toStdString();
     EXPECT_TRUE(saved.contains("[User Options]\nUser Trigger String=Q9XQZ de\n"));
 }
 

@@ -14,6 +14,8 @@
 #include <QScreen>
 #include <QTest>
 
+#include <cerrno>
+#include <cstring>
 #include <functional>
 
 #include <sys/stat.h>
@@ -65,10 +67,13 @@ TEST_F(SettingsSafety, fullDiskAtExitKeepsTheOldFileAndShowsTheErrorBox)
 
     // Room again: the next close writes everything.
     disk.free();
+    // The width the window took (never less than its controls need, which
+    // depends on the fonts).
+    const QByteArray width = "Width=" + QByteArray::number(w.width()) + "\n";
     w.close();
     EXPECT_FALSE(w.isVisible());
     const QByteArray saved = fileBytes(file);
-    EXPECT_TRUE(saved.contains("Width=650\n")) << saved.toStdString();
+    EXPECT_TRUE(saved.contains(width)) << saved.toStdString();
     EXPECT_TRUE(saved.contains("; QSL card sent to station 59"));
     EXPECT_TRUE(saved.contains("[Logbook]\nPath=/home/op/log\n"));
 }
@@ -81,6 +86,7 @@ TEST_F(SettingsSafety, settingsPathThatIsAFifoOrADeviceIsNeverReplaced)
         mode_t type;
         bool linked;
     };
+    QStringList notMade;
     for (const Case& c :
          {Case{"fifo", S_IFIFO, false}, Case{"device node", S_IFCHR, false},
           Case{"link to a fifo", S_IFIFO, true}, Case{"link to a device node", S_IFCHR, true}}) {
@@ -89,7 +95,12 @@ TEST_F(SettingsSafety, settingsPathThatIsAFifoOrADeviceIsNeverReplaced)
             c.linked ? configDir.filePath(QStringLiteral("sink")) : settingsPath();
         QFile::remove(settingsPath());
         QFile::remove(special);
-        ASSERT_EQ(::mknod(QFile::encodeName(special).constData(), c.type | 0666, makedev(1, 3)), 0);
+        if (::mknod(QFile::encodeName(special).constData(), c.type | 0666, makedev(1, 3)) != 0) {
+            // Only root makes device nodes.
+            ASSERT_TRUE(c.type == S_IFCHR && errno == EPERM) << std::strerror(errno);
+            notMade << c.name;
+            continue;
+        }
         if (c.linked) {
             ASSERT_TRUE(QFile::link(special, settingsPath()));
         }
@@ -115,6 +126,9 @@ TEST_F(SettingsSafety, settingsPathThatIsAFifoOrADeviceIsNeverReplaced)
         EXPECT_EQ(QFileInfo(settingsPath()).isSymLink(), c.linked);
         window.reset();
     }
+    if (!notMade.isEmpty())
+        GTEST_SKIP() << "not tried, only root makes device nodes: "
+                     << notMade.join(QStringLiteral(", ")).toStdString();
 }
 
 // A settings file that cannot be written for good: Exit and the close button

@@ -106,4 +106,58 @@ TEST_P(WholeOnScreenTest, movesTheWindowWhollyOntoItsScreen)
 INSTANTIATE_TEST_SUITE_P(Table, WholeOnScreenTest, ::testing::ValuesIn(wholeCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A 3840 x 2160 screen at a scale of 2 is 1920 x 1080; a window manager's
+// frame of 4 pixels with a title bar of 28 lies round the client area.
+const QRect screen4k(0, 0, 1920, 1080);
+const QMargins frame(4, 28, 4, 4);
+
+struct FrameCase
+{
+    const char* name;
+    QList<QRect> screens;
+    QRect client;
+    QMargins frame;
+    QRect placed;
+};
+
+std::ostream& operator<<(std::ostream& os, const FrameCase& c)
+{
+    return os << c.name;
+}
+
+const FrameCase frameCases[] = {
+    {"titleBarPushesTheBottomOffAndComesBack",
+     {screen4k},
+     {50, 50, 750, 1040},
+     frame,
+     {50, 36, 750, 1040}},
+    {"wholeScreenWithItsFrameIsCutByTheFrame",
+     {screen4k},
+     {0, 0, 1920, 1080},
+     frame,
+     {4, 28, 1912, 1048}},
+    {"fitsWithItsFrameAndStays", {screen4k}, {100, 100, 750, 547}, frame, {100, 100, 750, 547}},
+    {"frameOffTheLeftComesIn", {screen4k}, {0, 100, 750, 547}, frame, {4, 100, 750, 547}},
+    {"noFrameChangesNothing", {scaledScreen}, {0, 3, 700, 547}, {}, {0, 3, 700, 547}},
+    {"spanningSideBySideScreensKeepsItsWidth",
+     {laptop, sideScreen},
+     {1000, 500, 2000, 700},
+     frame,
+     {1000, 446, 2000, 700}},
+};
+
+class FrameWholeOnScreenTest : public ::testing::TestWithParam<FrameCase>
+{
+};
+
+TEST_P(FrameWholeOnScreenTest, putsTheFrameWhollyOnItsScreen)
+{
+    const FrameCase& c = GetParam();
+    const QRect placed = WindowPlacement::frameWholeOnScreen(c.client, c.frame, c.screens);
+    EXPECT_EQ(placed, c.placed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, FrameWholeOnScreenTest, ::testing::ValuesIn(frameCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace

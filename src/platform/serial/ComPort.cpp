@@ -21,6 +21,7 @@ struct TApdComPort::Impl
     std::unique_ptr<ReceiveGathering> gathering;
     bool open = false;
     DeviceLostEvent onDeviceLost;
+    StreamStartEvent onStreamStart;
     ErrorSink errorSink;
 };
 
@@ -67,6 +68,22 @@ void TApdComPort::attachDevice(std::unique_ptr<SerialDevice> device)
     connect(dev, &SerialDevice::linkChanged, this, [this](const LinkReport& report) {
         if (d->open)
             emit linkChanged(report);
+    });
+    dev->setErrorSink(d->errorSink);
+    connect(dev, &SerialDevice::streamEnded, this, [this] {
+        if (!d->open)
+            return;
+        // The bytes of the connection that ended are delivered; whatever
+        // they left unfinished (a half line, part of a trigger's text) ends
+        // with them.
+        takeReceivedBytes();
+        // A handler in a nested event loop (an error box) still has bytes
+        // of the old connection to deliver: clearing would lose their
+        // lines, so the unfinished one is left as it is then.
+        if (!d->open || d->receive.isDelivering())
+            return;
+        d->receive.clear();
+        raiseStreamStart();
     });
     connect(dev, &SerialDevice::lost, this, [this](const QString& reason) {
         if (!d->open)
@@ -161,6 +178,9 @@ void TApdComPort::SetOpen(bool open)
     }
     d->device->open(path, m_settings); // throws; the device is closed then
     d->open = true;
+    raiseStreamStart();
+    if (!d->open)
+        return;
     // Bytes that reached the device before its first notification.
     if (d->device->bytesAvailable() > 0)
         takeReceivedBytes();
@@ -255,9 +275,23 @@ void TApdComPort::SetOnDeviceLost(DeviceLostEvent handler)
     d->onDeviceLost = std::move(handler);
 }
 
+void TApdComPort::SetOnStreamStart(StreamStartEvent handler)
+{
+    d->onStreamStart = std::move(handler);
+}
+
+void TApdComPort::raiseStreamStart()
+{
+    if (d->onStreamStart) {
+        const StreamStartEvent handler = d->onStreamStart;
+        runGuarded(d->errorSink, [&] { handler(*this); });
+    }
+}
+
 void TApdComPort::SetErrorSink(ErrorSink sink)
 {
     d->errorSink = std::move(sink);
+    d->device->setErrorSink(d->errorSink);
 }
 
 int TApdComPort::AddAvailReceiver(TriggerAvailEvent receiver)

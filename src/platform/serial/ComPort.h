@@ -39,6 +39,7 @@ public:
     using TriggerAvailEvent = std::function<void(TApdComPort& cp, std::uint16_t count)>;
     using TriggerDataEvent = std::function<void(TApdComPort& cp, std::uint16_t triggerHandle)>;
     using DeviceLostEvent = std::function<void(TApdComPort& cp, const QString& reason)>;
+    using StreamStartEvent = std::function<void(TApdComPort& cp)>;
 
     static constexpr int MaxTriggers = 20;
 
@@ -130,9 +131,15 @@ public:
     void SetOnTriggerData(TriggerDataEvent handler);
     // The device went away while open; the port has closed it already.
     void SetOnDeviceLost(DeviceLostEvent handler);
+    // Received bytes start afresh: the port has just opened, or its device
+    // lost its far end and reached it again (a network node's new
+    // connection). What was received before (delivered already) ends there;
+    // an owner gathering lines drops the unfinished one.
+    void SetOnStreamStart(StreamStartEvent handler);
 
     // Where an error raised by one of the handlers goes (the rest of the
-    // received bytes are still delivered); the owner's error box, say.
+    // received bytes are still delivered), and what the device reports
+    // without stopping; the owner's error box, say.
     void SetErrorSink(ErrorSink sink);
 
     // Further receivers of byte-available events (the terminal pane). The id
@@ -150,6 +157,7 @@ private:
     // Moves what the device received into the receive sequence and raises
     // the events for it; gives the number of bytes.
     qsizetype takeReceivedBytes();
+    void raiseStreamStart();
 
     struct Impl;
     std::unique_ptr<Impl> d;

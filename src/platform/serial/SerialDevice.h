@@ -7,11 +7,13 @@
 // What differs between kinds of device is said by the device itself
 // (capabilities()), never read from its path.
 
+#include "ErrorSink.h"
 #include "PortTypes.h"
 
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <utility>
 
 // What a kind of device can do; a serial line's answers are the defaults.
 struct DeviceCapabilities
@@ -77,6 +79,12 @@ public:
     // caller reads them.)
 
     virtual DeviceCapabilities capabilities() const { return {}; }
+    // Where the device reports a problem that does not stop it (an entry of
+    // the settings it refuses to use); the port hands on its own sink.
+    void setErrorSink(ErrorSink sink) { m_errorSink = std::move(sink); }
+
+protected:
+    const ErrorSink& errorSink() const { return m_errorSink; }
 
 signals:
     void readyRead();
@@ -86,4 +94,12 @@ signals:
     void lost(const QString& reason);
     // The link of a device that reconnects changed (see LinkReport).
     void linkChanged(const LinkReport& report);
+    // The device lost its far end and stays open to reach it again (a
+    // network node that dropped the connection): nothing received from now
+    // on continues what was received before. Bytes received before it are
+    // still there for readAll().
+    void streamEnded();
+
+private:
+    ErrorSink m_errorSink;
 };

@@ -56,6 +56,7 @@ void CellBuffer::lineFeed()
     }
     // Past the last row: every row moves up, the top one is lost.
     m_top = (m_top + 1) % Rows;
+    ++m_rowsLost;
     blankRow(Rows - 1);
     m_changes.first = 0;
     m_changes.last = Rows - 1;

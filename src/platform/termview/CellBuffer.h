@@ -54,6 +54,8 @@ public:
     // Rows from the top down to the lowest row the cursor has reached: the
     // rows written so far (at least 1, the cursor's row).
     int rowsWritten() const { return m_rowsWritten; }
+    // How many rows have moved out at the top since the buffer was made.
+    std::uint64_t rowsLost() const { return m_rowsLost; }
 
     // Rows changed since the last takeChanges(); first > last when none did.
     // A move up of all rows marks every row changed.
@@ -81,6 +83,7 @@ private:
     int m_cursorRow = 0;
     int m_cursorColumn = 0;
     int m_rowsWritten = 1;
+    std::uint64_t m_rowsLost = 0;
     std::uint32_t m_textColor;
     Changes m_changes;
 };

@@ -1,5 +1,6 @@
 #include "Terminal.h"
 
+#include "AccessEvents.h"
 #include "ApdErrors.h"
 #include "AsciiCase.h"
 #include "CellBuffer.h"
@@ -7,13 +8,17 @@
 #include "Glyphs.h"
 #include "TerminalAccessible.h"
 #include "TerminalViewport.h"
+#include "TypedLines.h"
 #include "VirtualKeys.h"
 
+#include <QClipboard>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QGlyphRun>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QRawFont>
@@ -24,6 +29,9 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <optional>
+#include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -107,6 +115,25 @@ QByteArray typedBytes(const QKeyEvent& event)
     return bytes;
 }
 
+// Ctrl+Shift+C: the copy of terminal programs, which the node never gets
+// (Ctrl+C without Shift is the node's 3).
+bool isCopyKey(const QKeyEvent& event)
+{
+    const Qt::KeyboardModifiers mods = event.modifiers() & ~Qt::KeypadModifier;
+    return event.key() == Qt::Key_C && mods == (Qt::ControlModifier | Qt::ShiftModifier);
+}
+
+// One row's text from column first to last, trailing blanks cut off.
+QString cellsText(const CellBuffer& buffer, int row, int first, int last)
+{
+    QString text;
+    for (int column = first; column <= last; ++column)
+        text.append(TerminalGlyphs::glyph(buffer.byteAt(row, column)));
+    while (text.endsWith(QLatin1Char(' ')))
+        text.chop(1);
+    return text;
+}
+
 } // namespace
 
 struct TApdTerminal::Impl
@@ -117,16 +144,76 @@ struct TApdTerminal::Impl
     int receiverId = -1;
     bool active = false;
     bool keepWhileScrolling = false;
-    QByteArray kept; // received in scrollback mode, shown when it ends
-    int keptLineFeeds = 0;
+    // What received text makes of the cells while the operator reads back:
+    // the buffer as scrollback mode began, written on; shown when it ends.
+    // The buffer's 200 rows bound it, as they bound what the pane shows.
+    std::optional<CellBuffer> kept;
     TerminalFont font;
     // The text area: the viewport once the pane is laid out on the screen,
     // before that the pane itself (it has no frame, and no scroll bar yet).
     TerminalViewport view{buffer,
                           [this] { return q->isVisible() ? q->viewport()->size() : q->size(); }};
     int ascent = 11;
+    // In scrollback mode, the row a screen reader reads: the one the view
+    // last moved to.
+    int readingRow = 0;
+    TerminalAccessible::Told told; // the text as assistive tools know it
     KeyDownEvent onKeyDown;
     ErrorSink errorSink;
+    TypedLines typedLines;
+
+    // The cells marked with the mouse, from where the button went down to
+    // where it is dragged, both included. Rows count from the first row the
+    // buffer ever had, so a mark stays on its text as rows move up.
+    struct Place
+    {
+        std::int64_t row = 0;
+        int column = 0;
+    };
+    std::optional<Place> markFrom;
+    std::optional<Place> markTo;
+
+    Place placeAt(QPoint at) const
+    {
+        const QSize cell = view.cellSize();
+        const int row =
+            std::clamp(view.topRow() + at.y() / cell.height(), 0, buffer.rowsWritten() - 1);
+        const int column =
+            std::clamp(view.leftColumn() + at.x() / cell.width(), 0, CellBuffer::Columns - 1);
+        return Place{row + std::int64_t(buffer.rowsLost()), column};
+    }
+
+    // The marked cells in rows of the buffer, in reading order; false when
+    // none are marked (or what was marked has gone out at the top).
+    struct Mark
+    {
+        int firstRow, firstColumn, lastRow, lastColumn;
+    };
+    std::optional<Mark> mark() const
+    {
+        if (!markFrom || !markTo)
+            return std::nullopt;
+        Place a = *markFrom;
+        Place b = *markTo;
+        if (std::tie(b.row, b.column) < std::tie(a.row, a.column))
+            std::swap(a, b);
+        if (a.row == b.row && a.column == b.column)
+            return std::nullopt;
+        const auto lost = std::int64_t(buffer.rowsLost());
+        if (b.row - lost < 0)
+            return std::nullopt;
+        Mark m{int(a.row - lost), a.column,
+               int(std::min<std::int64_t>(b.row - lost, buffer.rowsWritten() - 1)), b.column};
+        if (m.firstRow < 0)
+            m = Mark{0, 0, m.lastRow, m.lastColumn};
+        return m;
+    }
+
+    void clearMark()
+    {
+        markFrom.reset();
+        markTo.reset();
+    }
 
     // The shaped glyph of each byte in the present font, made when first
     // painted: painting a cell then only places glyphs that are ready.
@@ -257,15 +344,16 @@ struct TApdTerminal::Impl
     QByteArray notices;
     QTimer noticeTimer;
 
-    bool cursorRowEmpty() const
+    static bool cursorRowEmpty(const CellBuffer& cells)
     {
-        return buffer.cursorColumn() == 0 &&
-               buffer.rowBytes(buffer.cursorRow()).find_first_not_of(std::string(" \0", 2)) ==
+        return cells.cursorColumn() == 0 &&
+               cells.rowBytes(cells.cursorRow()).find_first_not_of(std::string(" \0", 2)) ==
                    std::string::npos;
     }
+    bool cursorRowEmpty() const { return cursorRowEmpty(buffer); }
     QByteArray takeNotices()
     {
-        const bool rowEmpty = kept.isEmpty() ? cursorRowEmpty() : kept.endsWith("\r\n");
+        const bool rowEmpty = cursorRowEmpty(kept ? *kept : buffer);
         return (rowEmpty ? QByteArray() : QByteArray("\r\n")) + std::exchange(notices, {});
     }
     void writeNotices()
@@ -278,21 +366,13 @@ struct TApdTerminal::Impl
         }
     }
 
-    // Keeps bytes received in scrollback mode, as many as the history holds.
+    // Writes bytes received in scrollback mode on the cells kept for later:
+    // the same work per byte as showing them, and nothing painted.
     void keep(const QByteArray& bytes)
     {
-        kept.append(bytes);
-        keptLineFeeds += int(bytes.count('\n'));
-        // Older rows would scroll out of the history anyway.
-        qsizetype drop = 0;
-        for (int feeds = keptLineFeeds; feeds > CellBuffer::Rows; --feeds)
-            drop = kept.indexOf('\n', drop) + 1;
-        constexpr qsizetype mostKept = qsizetype(CellBuffer::Rows) * CellBuffer::Columns * 4;
-        drop = std::max(drop, kept.size() - mostKept);
-        if (drop > 0) {
-            kept.remove(0, drop);
-            keptLineFeeds = int(kept.count('\n'));
-        }
+        if (!kept)
+            kept = buffer; // as the mode began: nothing writes the cells in it
+        kept->write(bytes.constData(), std::size_t(bytes.size()));
     }
 
     // The rows received text changed since they were last painted, in rows
@@ -305,7 +385,7 @@ struct TApdTerminal::Impl
     QTimer repaintTimer;
 
     // Paints what came in since the last paint, and tells assistive tools
-    // where the cursor went with it.
+    // the text that came with it.
     void repaintReceived()
     {
         if (waitingAll)
@@ -317,7 +397,7 @@ struct TApdTerminal::Impl
         waitingAll = false;
         waitingFirst = CellBuffer::Rows;
         waitingLast = -1;
-        TerminalAccessible::notifyCursor(q);
+        TerminalAccessible::notifyText(q, told);
     }
 
     void startScrollback()
@@ -325,6 +405,7 @@ struct TApdTerminal::Impl
         savedSize = q->size();
         q->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         view.beginScrollback();
+        readingRow = view.topRow();
         updateScrollBar();
         q->viewport()->update();
     }
@@ -338,17 +419,35 @@ struct TApdTerminal::Impl
         view.endScrollback();
         updateScrollBar();
         // What was kept meanwhile comes after the cursor.
-        if (!kept.isEmpty()) {
-            keptLineFeeds = 0;
-            show(std::exchange(kept, {}));
+        if (kept) {
+            buffer = std::move(*kept);
+            kept.reset();
+            waitingAll = true;
+            show({});
         }
         q->viewport()->update();
     }
 
     // The pane's own keys in scrollback mode: moving the view.
+    // Up, Page Up and Page Down read the row at the top of the view, Down
+    // the row that came in at its bottom.
     void scrollbackKey(std::uint16_t key)
     {
-        if (!view.scrollbackKey(key))
+        const bool moved = view.scrollbackKey(key);
+        switch (key) {
+        case VirtualKey::Down:
+            readingRow = std::min(view.topRow() + view.shownRows(), buffer.rowsWritten()) - 1;
+            break;
+        case VirtualKey::Up:
+        case VirtualKey::Prior:
+        case VirtualKey::Next:
+            readingRow = view.topRow();
+            break;
+        default:
+            break;
+        }
+        TerminalAccessible::notifyCaret(q);
+        if (!moved)
             return;
         q->verticalScrollBar()->setValue(view.topRow());
         q->viewport()->update();
@@ -360,11 +459,39 @@ struct TApdTerminal::Impl
             return;
         const QByteArray bytes = typedBytes(event);
         try {
+            for (const char c : bytes) {
+                port->PutChar(c);
+                typedLines.typed(std::string_view(&c, 1));
+            }
+        } catch (const std::exception& error) {
+            reportError(errorSink, error);
+        }
+    }
+
+    // F7 and F8: an older or newer typed line replaces the line being typed,
+    // typed to the node as the keys would have been (the node echoes it);
+    // Enter then sends it. Nothing happens while the port is closed.
+    void recall(bool older)
+    {
+        if (!port || !port->Open())
+            return;
+        const std::string bytes = older ? typedLines.older() : typedLines.newer();
+        if (bytes.empty()) {
+            AccessEvents::announce(q, older ? QStringLiteral("No older typed line")
+                                            : QStringLiteral("No newer typed line"));
+            return;
+        }
+        try {
             for (const char c : bytes)
                 port->PutChar(c);
         } catch (const std::exception& error) {
             reportError(errorSink, error);
+            return;
         }
+        const std::string& line = typedLines.current();
+        AccessEvents::announce(q, line.empty()
+                                      ? QStringLiteral("Blank line")
+                                      : QString::fromLatin1(line.data(), qsizetype(line.size())));
     }
 };
 
@@ -445,10 +572,13 @@ void TApdTerminal::ClearAll()
 {
     d->buffer.clearAll(d->font.color.rgba());
     d->buffer.takeChanges();
+    d->kept.reset(); // received before the clear: gone with the rest
+    d->clearMark();
     d->view.clear();
+    d->readingRow = 0;
     d->updateScrollBar();
     viewport()->update();
-    TerminalAccessible::notifyCursor(this);
+    TerminalAccessible::notifyText(this, d->told);
 }
 
 TerminalFont TApdTerminal::Font() const
@@ -464,6 +594,8 @@ void TApdTerminal::SetFont(const TerminalFont& font)
     d->font = taken;
     d->glyphs = {};
     d->buffer.setTextColor(taken.color.rgba());
+    if (d->kept)
+        d->kept->setTextColor(taken.color.rgba());
     d->takeMetrics();
     if (d->view.scrollback()) {
         d->savedSize = d->view.wholeCells(d->savedSize);
@@ -504,6 +636,11 @@ int TApdTerminal::TopRow() const
     return d->view.topRow();
 }
 
+int TApdTerminal::ReadingRow() const
+{
+    return d->view.scrollback() ? d->readingRow : d->buffer.cursorRow();
+}
+
 int TApdTerminal::LeftColumn() const
 {
     return d->view.leftColumn();
@@ -537,6 +674,14 @@ void TApdTerminal::paintEvent(QPaintEvent* event)
     painter.setFont(d->font.font);
 
     const CellBuffer& buffer = d->buffer;
+    if (const std::optional<Impl::Mark> mark = d->mark()) {
+        const QColor highlight = palette().color(QPalette::Highlight);
+        for (int row = std::max(mark->firstRow, d->view.topRow()); row <= mark->lastRow; ++row) {
+            const int first = row == mark->firstRow ? mark->firstColumn : 0;
+            const int last = row == mark->lastRow ? mark->lastColumn : CellBuffer::Columns - 1;
+            painter.fillRect(CellRect(row, first).united(CellRect(row, last)) & area, highlight);
+        }
+    }
     const int topRow = d->view.topRow();
     const int leftColumn = d->view.leftColumn();
     const int cellWidth = d->view.cellSize().width();
@@ -544,8 +689,7 @@ void TApdTerminal::paintEvent(QPaintEvent* event)
     const int firstRow = std::max(0, topRow + area.top() / cellHeight);
     const int lastRow = std::min(CellBuffer::Rows - 1, topRow + area.bottom() / cellHeight);
     const int firstColumn = std::max(0, leftColumn + area.left() / cellWidth);
-    const int lastColumn =
-        std::min(CellBuffer::Columns - 1, leftColumn + area.right() / cellWidth);
+    const int lastColumn = std::min(CellBuffer::Columns - 1, leftColumn + area.right() / cellWidth);
     // The glyphs of all cells go out in one run for each font and colour:
     // drawing a run costs much more than the glyphs in it.
     struct Batch
@@ -616,7 +760,67 @@ void TApdTerminal::keyPressEvent(QKeyEvent* event)
     }
     if (d->view.scrollback() && key != 0)
         d->scrollbackKey(key);
-    d->sendTyped(*event);
+    if (isCopyKey(*event))
+        CopyToClipboard();
+    else if (key == VirtualKey::F7 || key == VirtualKey::F8)
+        d->recall(key == VirtualKey::F7);
+    else
+        d->sendTyped(*event);
+    event->accept();
+}
+
+QString TApdTerminal::CopyText(int* rows) const
+{
+    const CellBuffer& buffer = d->buffer;
+    QStringList lines;
+    if (const std::optional<Impl::Mark> mark = d->mark()) {
+        for (int row = mark->firstRow; row <= mark->lastRow; ++row)
+            lines << cellsText(buffer, row, row == mark->firstRow ? mark->firstColumn : 0,
+                               row == mark->lastRow ? mark->lastColumn : CellBuffer::Columns - 1);
+    } else {
+        const int top = d->view.topRow();
+        const int end = std::min(top + d->view.shownRows(), buffer.rowsWritten());
+        for (int row = top; row < end; ++row)
+            lines << TerminalGlyphs::rowText(buffer, row);
+    }
+    if (rows)
+        *rows = int(lines.size());
+    return lines.join(QLatin1Char('\n'));
+}
+
+void TApdTerminal::CopyToClipboard()
+{
+    int rows = 0;
+    QGuiApplication::clipboard()->setText(CopyText(&rows));
+    AccessEvents::announce(this, rows == 1 ? QStringLiteral("1 line copied")
+                                           : QStringLiteral("%1 lines copied").arg(rows));
+}
+
+bool TApdTerminal::HasSelection() const
+{
+    return d->mark().has_value();
+}
+
+void TApdTerminal::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QAbstractScrollArea::mousePressEvent(event);
+        return;
+    }
+    d->markFrom = d->placeAt(event->position().toPoint());
+    d->markTo.reset();
+    viewport()->update();
+    event->accept();
+}
+
+void TApdTerminal::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!(event->buttons() & Qt::LeftButton) || !d->markFrom) {
+        QAbstractScrollArea::mouseMoveEvent(event);
+        return;
+    }
+    d->markTo = d->placeAt(event->position().toPoint());
+    viewport()->update();
     event->accept();
 }
 
@@ -624,7 +828,10 @@ void TApdTerminal::scrollContentsBy(int, int)
 {
     if (!d->view.scrollback())
         return;
-    d->view.setTopRow(verticalScrollBar()->value());
+    if (d->view.setTopRow(verticalScrollBar()->value())) {
+        d->readingRow = d->view.topRow();
+        TerminalAccessible::notifyCaret(this);
+    }
     viewport()->update();
 }
 

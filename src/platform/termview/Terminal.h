@@ -4,6 +4,11 @@
 // typed character to the port as one byte without showing it, and has a
 // scrollback mode in which it takes nothing from the port and lets the
 // operator move through the rows written so far.
+//
+// Two keys of its own send nothing to the node: Ctrl+Shift+C copies the
+// cells marked with the mouse (or, with none marked, the rows shown) to the
+// clipboard as plain text, and F7 and F8 recall older and newer lines of
+// the last 50 typed (TypedLines), typing them to the node.
 
 #include "ErrorSink.h"
 
@@ -50,7 +55,7 @@ public:
     void SetScrollback(bool scrollback);
     // Whether the pane keeps what is received in scrollback mode and shows it
     // when the mode ends (for a node that is not paused while the operator
-    // reads back); only the text of the last 200 rows is kept.
+    // reads back); what it keeps is bounded by its 200 rows, as what it shows.
     void SetKeepWhileScrolling(bool keep);
 
     // Empties all 200 rows, history included; cursor and view to the top left.
@@ -73,9 +78,21 @@ public:
     // Sizes the pane to a whole number of cells: 8 rows of 80 columns.
     QSize sizeHint() const override;
 
+    // The text of the marked cells, or of the rows shown when none are:
+    // each row without its trailing blanks, the rows joined with newlines.
+    // rows gets the number of rows in it.
+    QString CopyText(int* rows = nullptr) const;
+    // Puts CopyText() on the clipboard and tells the operator ("3 lines copied").
+    void CopyToClipboard();
+    // Whether cells are marked.
+    bool HasSelection() const;
+
     // The view: the first row and column shown, and how many of each fit.
     int TopRow() const;
     int LeftColumn() const;
+    // The row a screen reader reads: the cursor's, and in scrollback mode
+    // the one the view last moved to (the top row; after Down, the bottom).
+    int ReadingRow() const;
     int ShownRows() const;
     int ShownColumns() const;
     // The character cell of the present font, in pixels.
@@ -88,6 +105,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     // Tab is a character for the node, not a move to the next control.

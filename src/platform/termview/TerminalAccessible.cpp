@@ -1,5 +1,6 @@
 #include "TerminalAccessible.h"
 
+#include "AccessEvents.h"
 #include "CellBuffer.h"
 #include "Glyphs.h"
 #include "Terminal.h"
@@ -19,6 +20,20 @@ QAccessibleInterface* terminalFactory(const QString& className, QObject* object)
     return nullptr;
 }
 
+// The rows written so far, one line each; where each line starts.
+QString textOf(const CellBuffer& buffer, std::vector<int>* lineStarts = nullptr)
+{
+    QString result;
+    for (int row = 0; row < buffer.rowsWritten(); ++row) {
+        if (row > 0)
+            result.append(QLatin1Char('\n'));
+        if (lineStarts)
+            lineStarts->push_back(int(result.size()));
+        result.append(TerminalGlyphs::rowText(buffer, row));
+    }
+    return result;
+}
+
 } // namespace
 
 TerminalAccessible::TerminalAccessible(TApdTerminal* terminal)
@@ -35,16 +50,52 @@ void TerminalAccessible::install()
     (void)installed;
 }
 
-void TerminalAccessible::notifyCursor(TApdTerminal* terminal)
+void TerminalAccessible::notifyText(TApdTerminal* terminal, Told& told)
 {
-    if (!QAccessible::isActive())
+    const CellBuffer& buffer = terminal->Buffer();
+    if (!AccessEvents::listening()) {
+        told = Told{QString(), buffer.rowsLost()}; // in full once a tool listens
+        return;
+    }
+    QString now = textOf(buffer);
+    QString before = std::move(told.text);
+    // Rows that moved out at the top went with their line ends.
+    std::uint64_t lost = buffer.rowsLost() - told.rowsLost;
+    qsizetype cut = 0;
+    for (; lost > 0 && cut < before.size(); --lost) {
+        const qsizetype end = before.indexOf(QLatin1Char('\n'), cut);
+        cut = end < 0 ? before.size() : end + 1;
+    }
+    if (cut > 0) {
+        QAccessibleTextRemoveEvent removed(terminal, 0, before.left(cut));
+        AccessEvents::send(removed);
+        before.remove(0, cut);
+    }
+    qsizetype same = 0;
+    const qsizetype shorter = std::min(before.size(), now.size());
+    while (same < shorter && before[same] == now[same])
+        ++same;
+    if (same < before.size()) {
+        QAccessibleTextRemoveEvent removed(terminal, int(same), before.mid(same));
+        AccessEvents::send(removed);
+    }
+    if (same < now.size()) {
+        QAccessibleTextInsertEvent inserted(terminal, int(same), now.mid(same));
+        AccessEvents::send(inserted);
+    }
+    told = Told{std::move(now), buffer.rowsLost()};
+}
+
+void TerminalAccessible::notifyCaret(TApdTerminal* terminal)
+{
+    if (!AccessEvents::listening())
         return;
     QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(terminal);
     QAccessibleTextInterface* text = iface ? iface->textInterface() : nullptr;
     if (!text)
         return;
     QAccessibleTextCursorEvent event(terminal, text->cursorPosition());
-    QAccessible::updateAccessibility(&event);
+    AccessEvents::send(event);
 }
 
 TApdTerminal* TerminalAccessible::terminal() const
@@ -66,18 +117,21 @@ QString TerminalAccessible::text(QAccessible::Text t) const
     return QAccessibleWidget::text(t);
 }
 
+QAccessible::State TerminalAccessible::state() const
+{
+    QAccessible::State s = QAccessibleWidget::state();
+    // The operator types here: an editable terminal, whose text the node
+    // writes, not a read-only text.
+    s.editable = true;
+    s.readOnly = false;
+    s.multiLine = true;
+    s.focusable = true;
+    return s;
+}
+
 QString TerminalAccessible::fullText(std::vector<int>* lineStarts) const
 {
-    const CellBuffer& buffer = terminal()->Buffer();
-    QString result;
-    for (int row = 0; row < buffer.rowsWritten(); ++row) {
-        if (row > 0)
-            result.append(QLatin1Char('\n'));
-        if (lineStarts)
-            lineStarts->push_back(int(result.size()));
-        result.append(TerminalGlyphs::rowText(buffer, row));
-    }
-    return result;
+    return textOf(terminal()->Buffer(), lineStarts);
 }
 
 void TerminalAccessible::selection(int, int* startOffset, int* endOffset) const
@@ -109,6 +163,8 @@ int TerminalAccessible::offsetOf(int row, int column) const
 int TerminalAccessible::cursorPosition() const
 {
     const CellBuffer& buffer = terminal()->Buffer();
+    if (terminal()->Scrollback())
+        return offsetOf(std::min(terminal()->ReadingRow(), buffer.rowsWritten() - 1), 0);
     return offsetOf(std::min(buffer.cursorRow(), buffer.rowsWritten() - 1), buffer.cursorColumn());
 }
 

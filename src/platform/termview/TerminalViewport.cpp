@@ -32,6 +32,14 @@ int TerminalViewport::maxLeftColumn() const
 
 void TerminalViewport::followCursor()
 {
+    showCursorRow();
+    // No rows below the last one written are shown while rows above the
+    // view could fill them: a grown area shows more of the history.
+    m_topRow = std::min(m_topRow, maxTopRow());
+}
+
+void TerminalViewport::showCursorRow()
+{
     const int row = m_buffer.cursorRow();
     const int rows = shownRows();
     if (row < m_topRow)
@@ -64,7 +72,8 @@ void TerminalViewport::endScrollback()
     m_leftColumn = m_saved.leftColumn;
     m_buffer.setCursor(m_saved.cursorRow, m_saved.cursorColumn);
     m_buffer.takeChanges();
-    followCursor();
+    // Where it was, as far as that shows the cursor's row.
+    showCursorRow();
 }
 
 void TerminalViewport::clear()

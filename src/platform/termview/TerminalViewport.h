@@ -36,7 +36,8 @@ public:
     int maxLeftColumn() const;
     bool scrollback() const { return m_scrollback; }
 
-    // Moves the view so that the cursor's row is one of the rows shown.
+    // Moves the view so that the cursor's row is one of the rows shown, and
+    // no row below the rows written is shown while history could fill it.
     void followCursor();
     // Fits the view to the present area and cell size. In scrollback mode
     // the operator's reading place stays and only the left column is kept in
@@ -74,6 +75,9 @@ private:
         int cursorRow = 0;
         int cursorColumn = 0;
     };
+
+    // The least move of the view that shows the cursor's row.
+    void showCursorRow();
 
     CellBuffer& m_buffer;
     TextArea m_area;

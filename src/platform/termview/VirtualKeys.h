@@ -25,6 +25,8 @@ constexpr std::uint16_t Down = 40;
 constexpr std::uint16_t Insert = 45;
 constexpr std::uint16_t Delete = 46;
 constexpr std::uint16_t F1 = 112; // F1 to F12: 112 to 123
+constexpr std::uint16_t F7 = 118;
+constexpr std::uint16_t F8 = 119;
 
 // The virtual key code of a Qt::Key value; 0 for a key without one.
 std::uint16_t fromQtKey(int qtKey);

@@ -431,10 +431,14 @@ TEST_F(IniFileReplaceTest, nextWriteRemovesWhatKilledWritesLeftAndNothingElse)
     put(".Tarvik16.ini.t16-new--Ab12Cd");
     put(".Other.ini.t16-new-" + ended + "-Ab12Cd");
     put(".tarvik16.ini.t16-new-" + ended + "-Ab12Cd");
-    put("someone");
-    ASSERT_EQ(::chown(QFile::encodeName(dir.filePath("someone")).constData(), ::geteuid() + 1, -1),
-              0);
-    ASSERT_TRUE(QFile::rename(dir.filePath("someone"), dir.filePath(ours + "Other1")));
+    // A file of another owner can only be made by root.
+    const bool otherOwner = ::geteuid() == 0;
+    if (otherOwner) {
+        put("someone");
+        ASSERT_EQ(
+            ::chown(QFile::encodeName(dir.filePath("someone")).constData(), ::geteuid() + 1, -1), 0);
+        ASSERT_TRUE(QFile::rename(dir.filePath("someone"), dir.filePath(ours + "Other1")));
+    }
     put("second");
     ASSERT_EQ(::link(QFile::encodeName(dir.filePath("second")).constData(),
                      QFile::encodeName(dir.filePath(ours + "Second")).constData()),
@@ -451,6 +455,9 @@ TEST_F(IniFileReplaceTest, nextWriteRemovesWhatKilledWritesLeftAndNothingElse)
 
     EXPECT_EQ(folderEntries(dir.path()), kept);
     EXPECT_EQ(fileBytes(dir.filePath("linked")), "[Communications]\nBaud=");
+    if (!otherOwner)
+        GTEST_SKIP() << "the file of another owner was not tried: only root can give a file to "
+                        "another owner";
 }
 
 TEST_F(IniFileReplaceTest, leftoversAreLookedForBesideTheLinkedFile)

@@ -626,15 +626,25 @@ TEST_F(PtyPort, terminalReceiverAndCaptureBothSeeEveryByte)
     EXPECT_EQ(shown, QByteArray("CD\r"));
 }
 
-TEST(FakeDevicePort, putCharFailsWhenTheDeviceRefusesOrItsBufferIsFull)
+// A port on a FakeDevice, COM1.
+class FakeDevicePort : public ::testing::Test
 {
+protected:
+    FakeDevicePort()
+    {
+        names.setMappings({{1, "/dev/fake"}});
+        port.SetPortNames(&names);
+        port.SetComNumber(1);
+    }
+
     ComPortNames names;
-    names.setMappings({{1, "/dev/fake"}});
-    auto owned = std::make_unique<FakeDevice>();
+    std::unique_ptr<FakeDevice> owned = std::make_unique<FakeDevice>();
     FakeDevice* device = owned.get();
-    TApdComPort port(std::move(owned));
-    port.SetPortNames(&names);
-    port.SetComNumber(1);
+    TApdComPort port{std::move(owned)};
+};
+
+TEST_F(FakeDevicePort, putCharFailsWhenTheDeviceRefusesOrItsBufferIsFull)
+{
     port.SetOutSize(100);
     port.SetOpen(true);
 
@@ -658,15 +668,8 @@ TEST(FakeDevicePort, putCharFailsWhenTheDeviceRefusesOrItsBufferIsFull)
     EXPECT_EQ(port.OutBuffFree(), 100u);
 }
 
-TEST(FakeDevicePort, lostDeviceClosesThePortAndCallsTheHandlerOnce)
+TEST_F(FakeDevicePort, lostDeviceClosesThePortAndCallsTheHandlerOnce)
 {
-    ComPortNames names;
-    names.setMappings({{1, "/dev/fake"}});
-    auto owned = std::make_unique<FakeDevice>();
-    FakeDevice* device = owned.get();
-    TApdComPort port(std::move(owned));
-    port.SetPortNames(&names);
-    port.SetComNumber(1);
     int calls = 0;
     port.SetOnDeviceLost([&](TApdComPort&, const QString&) { ++calls; });
     port.SetOpen(true);
@@ -675,6 +678,63 @@ TEST(FakeDevicePort, lostDeviceClosesThePortAndCallsTheHandlerOnce)
     EXPECT_EQ(calls, 1);
     EXPECT_FALSE(port.Open());
     EXPECT_FALSE(device->isOpen());
+}
+
+// A device that loses its far end and reaches it again (a network node):
+// the bytes before the end are delivered, then the owner hears that a new
+// stream starts, and nothing of a trigger's text seen before counts on.
+TEST_F(FakeDevicePort, aStreamThatEndsTakesUnfinishedTriggerTextWithIt)
+{
+    port.AddDataTrigger("Q9XQZ de", false);
+    QStringList events;
+    port.SetOnTriggerAvail([&](TApdComPort& cp, std::uint16_t count) {
+        QByteArray bytes;
+        for (std::uint16_t i = 0; i < count; ++i)
+            bytes += cp.GetChar();
+        events << "bytes " + QString::fromLatin1(bytes);
+    });
+    port.SetOnTriggerData([&](TApdComPort&, std::uint16_t) { events << "trigger"; });
+    port.SetOnStreamStart([&](TApdComPort&) { events << "start"; });
+    port.SetOpen(true);
+    device->receive("Q9X");
+    emit device->streamEnded();
+    device->receive("QZ de|");
+    QTRY_COMPARE(events.size(), 4);
+    EXPECT_EQ(events, (QStringList{"start", "bytes Q9X", "start", "bytes QZ de|"}));
+    // The same text within one stream is the trigger.
+    events.clear();
+    device->receive("Q9XQZ de");
+    QTRY_VERIFY(events.contains("trigger"));
+    port.SetOpen(false);
+}
+
+// The connection ends while a handler waits in a nested event loop (an
+// error box) with lines of it still to come: none of them is lost.
+TEST_F(FakeDevicePort, aStreamEndingDuringANestedLoopLosesNoLineOfIt)
+{
+    port.AddDataTrigger("\r", false);
+    QByteArray line;
+    QList<QByteArray> lines;
+    port.SetOnTriggerAvail([&](TApdComPort& cp, std::uint16_t count) {
+        for (std::uint16_t i = 0; i < count; ++i)
+            line += cp.GetChar();
+    });
+    port.SetOnTriggerData([&](TApdComPort&, std::uint16_t) {
+        lines << std::exchange(line, {});
+        if (lines.size() == 1) {
+            QEventLoop box;
+            QTimer::singleShot(0, device, [&] {
+                emit device->streamEnded();
+                box.quit();
+            });
+            box.exec();
+        }
+    });
+    port.SetOpen(true);
+    device->receive("one\rtwo\rthree\r");
+    QTRY_COMPARE(lines.size(), 3);
+    EXPECT_EQ(lines, (QList<QByteArray>{"one", "\rtwo", "\rthree"}));
+    port.SetOpen(false);
 }
 
 } // namespace

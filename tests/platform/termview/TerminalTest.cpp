@@ -1,17 +1,22 @@
 // The terminal pane on a real serial line (a pseudo-terminal): what it shows
 // of received bytes, what it sends of typed keys, scrollback mode, its font.
 #include "Terminal.h"
+#include "AccessEvents.h"
+#include "TryMacros.h"
 #include "BoxRecorder.h"
 #include "ErrorBox.h"
 #include "CellBuffer.h"
 #include "ComPort.h"
 #include "ComPortNames.h"
 #include "Glyphs.h"
+#include "NeededFonts.h"
 #include "Pty.h"
 #include "VirtualKeys.h"
 
 #include <QAccessible>
 #include <QAccessibleTextInterface>
+#include <QClipboard>
+#include <QMouseEvent>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QLineEdit>
@@ -20,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -149,6 +155,51 @@ TEST_F(TerminalOnPty, textReceivedDuringScrollbackNeverAppears)
     receive("after\r\n");
     EXPECT_EQ(allRows(terminal),
               (QStringList{QStringLiteral("before"), QStringLiteral("after"), QString()}));
+}
+
+// Kept while the operator reads back (a node that is not paused): after the
+// mode ends the pane holds what it would hold had it shown every byte as it
+// came, bounded by its 200 rows and nothing else: a long run of rows
+// overwritten with carriage returns only keeps what is still to be seen.
+TEST_F(TerminalOnPty, textKeptDuringScrollbackIsWhatThePaneWouldShow)
+{
+    QByteArray before = "prompt> ";
+    QByteArray during;
+    for (int i = 0; i < 300; ++i)
+        during += "line " + QByteArray::number(i) + "\r\n";
+    during += QByteArray(80, 'A') + "\r" + QByteArray(80, 'B') + "\r";
+    for (int i = 0; i < 40000; ++i)
+        during += "-\r";
+    during += "\nlast";
+    CellBuffer shownEveryByte(terminal.Font().color.rgba());
+    shownEveryByte.write(before.constData(), std::size_t(before.size()));
+    shownEveryByte.write(during.constData(), std::size_t(during.size()));
+
+    receive(before);
+    terminal.SetKeepWhileScrolling(true);
+    terminal.SetScrollback(true);
+    const QStringList whileReading = allRows(terminal);
+    receive(during);
+    EXPECT_EQ(allRows(terminal), whileReading); // nothing moves under the reader
+    terminal.SetScrollback(false);
+
+    ASSERT_EQ(terminal.Buffer().rowsWritten(), shownEveryByte.rowsWritten());
+    for (int row = 0; row < shownEveryByte.rowsWritten(); ++row)
+        EXPECT_EQ(shown(terminal, row), TerminalGlyphs::rowText(shownEveryByte, row)) << row;
+    EXPECT_EQ(terminal.Buffer().cursorRow(), shownEveryByte.cursorRow());
+    EXPECT_EQ(terminal.Buffer().cursorColumn(), shownEveryByte.cursorColumn());
+    EXPECT_EQ(terminal.TopRow() + terminal.ShownRows() - 1, terminal.Buffer().cursorRow());
+}
+
+TEST_F(TerminalOnPty, clearAllInScrollbackDropsWhatWasKept)
+{
+    terminal.SetKeepWhileScrolling(true);
+    terminal.SetScrollback(true);
+    receive("gone\r\n");
+    terminal.ClearAll();
+    receive("kept");
+    terminal.SetScrollback(false);
+    EXPECT_EQ(allRows(terminal), QStringList{QStringLiteral("kept")});
 }
 
 TEST_F(TerminalOnPty, inactivePaneTakesNothing)
@@ -372,6 +423,154 @@ TEST_F(TerminalOnPty, accessibleTextGivesTheRowsWritten)
               QStringLiteral("  world\n"));
 }
 
+// What a screen reader is told of the pane, as the program sends it.
+struct ToldEvents
+{
+    struct Told
+    {
+        QAccessible::Event type;
+        int position;
+        QString text; // inserted or removed
+    };
+    ToldEvents()
+    {
+        AccessEvents::setWatcher([this](QAccessibleEvent& event) {
+            switch (event.type()) {
+            case QAccessible::TextInserted: {
+                const auto& e = static_cast<QAccessibleTextInsertEvent&>(event);
+                told.push_back({e.type(), e.changePosition(), e.textInserted()});
+                break;
+            }
+            case QAccessible::TextRemoved: {
+                const auto& e = static_cast<QAccessibleTextRemoveEvent&>(event);
+                told.push_back({e.type(), e.changePosition(), e.textRemoved()});
+                break;
+            }
+            case QAccessible::TextCaretMoved:
+                told.push_back({event.type(),
+                                static_cast<QAccessibleTextCursorEvent&>(event).cursorPosition(),
+                                {}});
+                break;
+            default:
+                break;
+            }
+        });
+    }
+    ~ToldEvents() { AccessEvents::setWatcher({}); }
+    // The text a screen reader that applied every change now knows.
+    QString applied(QString text) const
+    {
+        for (const Told& t : told) {
+            if (t.type == QAccessible::TextInserted)
+                text.insert(t.position, t.text);
+            else if (t.type == QAccessible::TextRemoved && text.mid(t.position, t.text.size()) == t.text)
+                text.remove(t.position, t.text.size());
+            else if (t.type == QAccessible::TextRemoved)
+                return QStringLiteral("removed text that was not there: ") + t.text;
+        }
+        return text;
+    }
+    int count(QAccessible::Event type) const
+    {
+        return int(std::count_if(told.begin(), told.end(),
+                                 [type](const Told& t) { return t.type == type; }));
+    }
+    std::vector<Told> told;
+};
+
+QAccessibleTextInterface* textOf(TApdTerminal& terminal)
+{
+    return QAccessible::queryAccessibleInterface(&terminal)->textInterface();
+}
+
+QString allText(TApdTerminal& terminal)
+{
+    QAccessibleTextInterface* text = textOf(terminal);
+    return text->text(0, text->characterCount());
+}
+
+// New lines are told as the text they insert, so a screen reader reads them;
+// caret moves alone would be read as the character under the caret ("blank"
+// on the new empty row). Rows lost at the top are told as removed.
+TEST_F(TerminalOnPty, receivedTextIsToldAsInsertedText)
+{
+    ToldEvents events;
+    receive("hello\r\n");
+    QTRY_VERIFY(events.count(QAccessible::TextInserted) > 0);
+    ASSERT_EQ(events.told.size(), 1u);
+    EXPECT_EQ(events.told[0].position, 0);
+    EXPECT_EQ(events.told[0].text, QStringLiteral("hello\n"));
+    events.told.clear();
+    receive("DX de Q1ABC: 14025.0 Q2XYZ cq\r\n");
+    QTRY_VERIFY(events.count(QAccessible::TextInserted) > 0);
+    ASSERT_EQ(events.told.size(), 1u);
+    EXPECT_EQ(events.told[0].position, 6);
+    EXPECT_EQ(events.told[0].text, QStringLiteral("DX de Q1ABC: 14025.0 Q2XYZ cq\n"));
+
+    // Past the 200 rows, in pieces, with a line rewritten after a
+    // carriage return and a backspace: what the reader was told adds up to
+    // the text there is.
+    const QString before = allText(terminal);
+    events.told.clear();
+    receiveLines(0, 240);
+    receive("abcdef\b\b\rxy");
+    QTRY_COMPARE(events.applied(before), allText(terminal));
+    EXPECT_GT(events.count(QAccessible::TextRemoved), 0);
+    EXPECT_EQ(events.count(QAccessible::TextCaretMoved), 0);
+}
+
+TEST_F(TerminalOnPty, clearAllIsToldAsTheTextRemoved)
+{
+    receive("one\r\ntwo");
+    ToldEvents events;
+    const QString before = allText(terminal);
+    QTest::qWait(100); // the text received is told first
+    events.told.clear();
+    terminal.ClearAll();
+    EXPECT_EQ(events.applied(before), QString());
+}
+
+// The operator types here: an editable terminal, not a read-only text.
+TEST_F(TerminalOnPty, theTerminalIsEditableText)
+{
+    const QAccessible::State state = QAccessible::queryAccessibleInterface(&terminal)->state();
+    EXPECT_TRUE(state.editable);
+    EXPECT_FALSE(state.readOnly);
+    EXPECT_TRUE(state.focusable);
+    EXPECT_TRUE(state.multiLine);
+}
+
+// In scrollback mode the caret is on the row the view moves to, so a
+// screen reader reads it: the top row after Up and the pages, the row that
+// came in at the bottom after Down.
+TEST_F(TerminalOnPty, scrollbackKeysPutTheCaretOnTheRowTheViewMovesTo)
+{
+    receiveLines(0, 29); // rows 23 to 30 shown
+    terminal.SetScrollback(true);
+    ToldEvents events;
+    const struct
+    {
+        Qt::Key key;
+        const char* line;
+    } steps[] = {{Qt::Key_Up, "line 22"},       {Qt::Key_PageUp, "line 14"},
+                 {Qt::Key_Up, "line 13"},       {Qt::Key_Down, "line 21"},
+                 {Qt::Key_PageDown, "line 22"}, {Qt::Key_Down, ""}}; // row 30: the cursor's, blank
+    for (const auto& step : steps) {
+        events.told.clear();
+        QTest::keyClick(&terminal, step.key);
+        ASSERT_EQ(events.count(QAccessible::TextCaretMoved), 1) << step.line;
+        QAccessibleTextInterface* text = textOf(terminal);
+        EXPECT_EQ(events.told[0].position, text->cursorPosition());
+        int start = 0;
+        int end = 0;
+        EXPECT_EQ(text->textAtOffset(text->cursorPosition(), QAccessible::LineBoundary, &start, &end)
+                      .trimmed(),
+                  QLatin1String(step.line));
+    }
+    terminal.SetScrollback(false);
+    EXPECT_EQ(textOf(terminal)->cursorPosition(), allText(terminal).size());
+}
+
 TEST_F(TerminalOnPty, keyDownHandlerGetsVirtualKeyCodes)
 {
     std::vector<std::uint16_t> keys;
@@ -413,6 +612,8 @@ TEST_F(TerminalOnPty, failingKeyDownHandlerStopsTheKey)
 
 TEST(Terminal, startsAt8RowsOf80ColumnsOfCourier)
 {
+    if (const std::string why = NeededFonts::missing(); !why.empty())
+        GTEST_SKIP() << why;
     TApdTerminal terminal;
     terminal.SetFont(courier());
     const QSize cell = terminal.CellSize();
@@ -478,6 +679,163 @@ TEST(Terminal, newFontCutsALargePaneToOnePage)
     const QSize cell = terminal.CellSize();
     EXPECT_EQ(terminal.size(), QSize(80 * cell.width(), 25 * cell.height()));
     EXPECT_EQ(terminal.ShownRows(), 25);
+}
+
+} // namespace
+
+// Copy and recall: the pane's own keys, which send nothing of themselves.
+namespace {
+
+// What the screen reader was last told as an announcement.
+QString lastAnnouncement(const std::vector<QString>& told)
+{
+    return told.empty() ? QString() : told.back();
+}
+
+class PaneKeys : public TerminalOnPty
+{
+protected:
+    PaneKeys()
+    {
+        AccessEvents::setWatcher([this](QAccessibleEvent& event) {
+            if (event.type() == QAccessible::ObjectShow)
+                if (QAccessibleInterface* iface = event.accessibleInterface();
+                    iface && iface->role() == QAccessible::Notification)
+                    announced.push_back(iface->text(QAccessible::Name));
+        });
+    }
+    ~PaneKeys() override { AccessEvents::setWatcher({}); }
+
+    void drag(QPoint from, QPoint to)
+    {
+        QWidget* area = terminal.viewport();
+        QTest::mousePress(area, Qt::LeftButton, Qt::NoModifier, from);
+        QMouseEvent move(QEvent::MouseMove, QPointF(to), area->mapToGlobal(QPointF(to)),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(area, &move);
+        QTest::mouseRelease(area, Qt::LeftButton, Qt::NoModifier, to);
+    }
+    QPoint cellCentre(int row, int column) const
+    {
+        return terminal.CellRect(row, column).center();
+    }
+
+    std::vector<QString> announced;
+};
+
+TEST_F(PaneKeys, ctrlCGoesToTheNodeAndCtrlShiftCOnlyCopies)
+{
+    receive("hello  \r\nworld");
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    QTest::keyClick(&terminal, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::keyClick(&terminal, Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClicks(&terminal, "#");
+    EXPECT_EQ(pty.receive(3000, 2), QByteArray("\x03#"));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("hello\nworld"));
+    EXPECT_EQ(lastAnnouncement(announced), QStringLiteral("2 lines copied"));
+}
+
+// Without a mark: the rows shown, wherever the view is (scrollback mode
+// moves it), without trailing blanks and nothing below the rows written.
+TEST_F(PaneKeys, copyWithoutAMarkTakesTheRowsShown)
+{
+    receiveLines(0, 29); // rows 23 to 30 shown, row 30 the cursor's, blank
+    QTest::keyClick(&terminal, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    QStringList expected;
+    for (int i = 23; i <= 29; ++i)
+        expected << QStringLiteral("line %1").arg(i);
+    expected << QString();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), expected.join(QLatin1Char('\n')));
+    EXPECT_EQ(lastAnnouncement(announced), QStringLiteral("8 lines copied"));
+
+    terminal.SetScrollback(true);
+    terminal.verticalScrollBar()->setValue(0);
+    terminal.CopyToClipboard();
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().startsWith(QStringLiteral("line 0\nline 1\n")));
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().endsWith(QStringLiteral("line 7")));
+}
+
+// A mark made by dragging, either way: from the cell pressed to the cell
+// dragged to, both included; it stays on its text as new rows push the
+// rows up, and goes with Clear Terminal.
+TEST_F(PaneKeys, aMarkFromTheMouseIsWhatIsCopied)
+{
+    receive("DX de Q1ABC:  14025.0  Q9XYZ  cq\r\nsecond row   \r\nthird");
+    drag(cellCentre(0, 6), cellCentre(1, 5));
+    ASSERT_TRUE(terminal.HasSelection());
+    QTest::keyClick(&terminal, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(),
+              QStringLiteral("Q1ABC:  14025.0  Q9XYZ  cq\nsecond"));
+    EXPECT_EQ(lastAnnouncement(announced), QStringLiteral("2 lines copied"));
+
+    drag(cellCentre(2, 4), cellCentre(1, 7)); // backwards
+    receiveLines(0, 230); // the marked rows move up, then go out at the top
+    receive("");
+    terminal.CopyToClipboard();
+    EXPECT_NE(QGuiApplication::clipboard()->text(), QStringLiteral("row\nthird"));
+    EXPECT_FALSE(terminal.HasSelection());
+
+    drag(cellCentre(terminal.TopRow(), 0), cellCentre(terminal.TopRow(), 3));
+    receive("x\r\n");
+    terminal.CopyToClipboard();
+    const QString marked = QGuiApplication::clipboard()->text();
+    EXPECT_EQ(marked.size(), 4);
+    EXPECT_TRUE(marked.startsWith(QStringLiteral("line")));
+    EXPECT_EQ(lastAnnouncement(announced), QStringLiteral("1 line copied"));
+    terminal.ClearAll();
+    EXPECT_FALSE(terminal.HasSelection());
+}
+
+// F7 types the line typed before (erasing what is being typed first), F8
+// the one after; the node gets the bytes, as it gets typed keys, and Enter
+// sends the recalled line. The screen reader hears the line recalled.
+TEST_F(PaneKeys, f7AndF8TypeTheLinesTypedBefore)
+{
+    QTest::keyClicks(&terminal, "sh/dz");
+    QTest::keyClick(&terminal, Qt::Key_Backspace);
+    QTest::keyClicks(&terminal, "x");
+    QTest::keyClick(&terminal, Qt::Key_Return);
+    QTest::keyClicks(&terminal, "sh/ann");
+    QTest::keyClick(&terminal, Qt::Key_Return);
+    QTest::keyClicks(&terminal, "bye");
+    EXPECT_EQ(pty.receive(3000, 20), QByteArray("sh/dz\bx\rsh/ann\rbye"));
+
+    const struct
+    {
+        Qt::Key key;
+        QByteArray sent;
+        const char* told;
+    } steps[] = {
+        {Qt::Key_F7, "\b\b\bsh/ann", "sh/ann"},
+        {Qt::Key_F7, "\b\b\b\b\b\bsh/dx", "sh/dx"},
+        {Qt::Key_F7, "", "No older typed line"},
+        {Qt::Key_F8, "\b\b\b\b\bsh/ann", "sh/ann"},
+        {Qt::Key_F8, "\b\b\b\b\b\b", "Blank line"},
+        {Qt::Key_F8, "", "No newer typed line"},
+        {Qt::Key_F7, "sh/ann", "sh/ann"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.told);
+        QTest::keyClick(&terminal, step.key);
+        QTest::keyClicks(&terminal, "#");
+        EXPECT_EQ(pty.receive(3000, int(step.sent.size()) + 1), step.sent + "#");
+        QTest::keyClick(&terminal, Qt::Key_Backspace);
+        EXPECT_EQ(pty.receive(3000, 1), QByteArray("\b"));
+        EXPECT_EQ(lastAnnouncement(announced), QLatin1String(step.told));
+    }
+    QTest::keyClick(&terminal, Qt::Key_Return);
+    QTest::keyClick(&terminal, Qt::Key_F7);
+    EXPECT_EQ(pty.receive(3000, 7), QByteArray("\rsh/ann"));
+
+    // In scrollback mode too; with the port closed nothing goes out.
+    terminal.SetScrollback(true);
+    QTest::keyClick(&terminal, Qt::Key_F7);
+    EXPECT_EQ(pty.receive(3000, 11), QByteArray("\b\b\b\b\b\bsh/dx"));
+    port.SetOpen(false);
+    QTest::keyClick(&terminal, Qt::Key_F8);
+    port.SetOpen(true);
+    QTest::keyClicks(&terminal, "#");
+    EXPECT_EQ(pty.receive(3000, 1), QByteArray("#"));
 }
 
 } // namespace

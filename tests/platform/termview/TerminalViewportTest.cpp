@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,33 @@ TEST_F(Viewport, followsTheCursorDownAndBackUp)
     buffer.setCursor(3, 0);
     view.followCursor();
     EXPECT_EQ(view.topRow(), 3);
+}
+
+// A text area that grows (the growing layout, a larger window) shows the
+// rows above the cursor in its new rows, down to the cursor's row at its
+// bottom, once as many rows have been written; none of it stays black.
+TEST_F(Viewport, aGrownAreaFillsWithTheRowsAboveTheCursor)
+{
+    struct Case
+    {
+        int lines;    // received with 8 rows shown
+        int grownTo;  // rows shown then
+        int top;      // first row shown after the fit
+    } cases[] = {{250, 40, 160}, {250, 200, 0}, {100, 40, 61}, {30, 40, 0}, {5, 40, 0}};
+    for (const Case& c : cases) {
+        buffer.clearAll(0xffffff00u);
+        view.clear();
+        showCells(8, 80);
+        receiveLines(c.lines);
+        showCells(c.grownTo, 80);
+        view.fit();
+        EXPECT_EQ(view.topRow(), c.top) << c.lines << " lines, grown to " << c.grownTo;
+        EXPECT_LE(buffer.cursorRow(), view.topRow() + view.shownRows() - 1);
+        // And shrinking back keeps the cursor's row in view at the bottom.
+        showCells(8, 80);
+        view.fit();
+        EXPECT_EQ(view.topRow(), std::max(0, buffer.cursorRow() - 7)) << c.lines << " lines";
+    }
 }
 
 TEST_F(Viewport, partCellsAndTinyAreasCountAsWholeCells)
