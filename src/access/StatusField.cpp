@@ -11,13 +11,16 @@
 
 namespace {
 
-// The accessible side of a status field: a static text whose name is the
-// field's name, whose value and text are the shown text.
+// The accessible side of a status field: a read-only text whose name is the
+// field's name, whose value and text are the shown text. (A screen reader
+// reads a static text, a label, by its name alone when it has one: its
+// "read the status bar" command said "Port. Speed. ..." without a value.
+// A read-only text it reads as its name and its text, there as on review.)
 class StatusFieldAccessible : public QAccessibleWidget, public ReadOnlyText
 {
 public:
     explicit StatusFieldAccessible(TStatusField* field)
-        : QAccessibleWidget(field, QAccessible::StaticText)
+        : QAccessibleWidget(field, QAccessible::EditableText)
     {
     }
 
@@ -39,6 +42,7 @@ public:
     {
         QAccessible::State s = QAccessibleWidget::state();
         s.readOnly = true;
+        s.editable = false;
         return s;
     }
 
@@ -50,6 +54,20 @@ public:
     }
 
     QString shownText() const override { return field()->text(); }
+    // The field is one line: a screen reader reads the line at the caret,
+    // and the toolkit's own search for its ends gave it without its last
+    // character ("COM" for "COM1").
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType type, int* startOffset,
+                         int* endOffset) const override
+    {
+        if (type != QAccessible::LineBoundary && type != QAccessible::ParagraphBoundary &&
+            type != QAccessible::NoBoundary)
+            return ReadOnlyText::textAtOffset(offset, type, startOffset, endOffset);
+        const QString all = shownText();
+        *startOffset = 0;
+        *endOffset = int(all.size());
+        return all;
+    }
     // Where each character stands on the screen: a screen reader's review of
     // the screen takes only text that has a place there.
     QRect characterRect(int offset) const override
