@@ -54,20 +54,6 @@ public:
     }
 
     QString shownText() const override { return field()->text(); }
-    // The field is one line: a screen reader reads the line at the caret,
-    // and the toolkit's own search for its ends gave it without its last
-    // character ("COM" for "COM1").
-    QString textAtOffset(int offset, QAccessible::TextBoundaryType type, int* startOffset,
-                         int* endOffset) const override
-    {
-        if (type != QAccessible::LineBoundary && type != QAccessible::ParagraphBoundary &&
-            type != QAccessible::NoBoundary)
-            return ReadOnlyText::textAtOffset(offset, type, startOffset, endOffset);
-        const QString all = shownText();
-        *startOffset = 0;
-        *endOffset = int(all.size());
-        return all;
-    }
     // Where each character stands on the screen: a screen reader's review of
     // the screen takes only text that has a place there.
     QRect characterRect(int offset) const override

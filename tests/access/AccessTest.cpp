@@ -70,6 +70,10 @@ void expectField(QWidget* field, const QString& name, const QString& value)
         << name.toStdString();
     EXPECT_EQ(start, 0);
     EXPECT_EQ(end, value.size());
+    // And one run of attributes covers it all.
+    a->textInterface()->attributes(value.size() - 1, &start, &end);
+    EXPECT_EQ(start, 0);
+    EXPECT_EQ(end, value.size()) << name.toStdString();
 }
 
 TEST_F(Access, everyStatusFieldGivesItsNameAndItsValue)
