@@ -7,11 +7,13 @@
 # step: F6 into the pane, a new spot after End in the pane, the status bar
 # (Orca's command, Insert+KP_Enter twice), a tune, a reconnect.
 #   scripts/orca-speech.sh [BUILD_DIR]   (default build/release)
+# With T16_ORCA_DEBUG=FILE, Orca's whole debug log is kept in FILE.
 # Needs orca, speech-dispatcher, libhamlib-utils, xvfb, openbox, xdotool.
 set -euo pipefail
 if [ -z "${T16_ORCA_OWN_BUS:-}" ]; then
   T16_ORCA_OWN_BUS=1 exec dbus-run-session -- bash "$0" "$@"
 fi
+keep=${T16_ORCA_DEBUG:+$(realpath -m "$T16_ORCA_DEBUG")}
 cd "$(dirname "$0")/.."
 build=$(cd "${1:-build/release}" && pwd)
 for tool in orca speech-dispatcher rigctld; do
@@ -90,3 +92,4 @@ sleep 25
 said "a reconnect (the node drops the line after 60 lines and takes the next connection)"
 key alt+f x
 sleep 2
+if [ -n "$keep" ]; then cp "$work/orca.debug" "$keep"; fi

@@ -1,5 +1,8 @@
 #include "PaneCycle.h"
 
+#include "AccessEvents.h"
+
+#include <QAccessible>
 #include <QApplication>
 #include <QKeySequence>
 #include <QShortcut>
@@ -26,6 +29,34 @@ int PaneCycle::currentIndex() const
     return -1;
 }
 
+namespace {
+
+// A screen reader presents a focused terminal by the line at its caret
+// alone, not by its name, and not at all when that line is blank (the
+// cursor waits on the row below the node's last line). A terminal pane
+// reached with F6 is therefore named, with its caret line, once its focus
+// is reported.
+void announceTerminal(QWidget* pane)
+{
+    if (!AccessEvents::listening())
+        return;
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(pane);
+    if (!iface || iface->role() != QAccessible::Terminal)
+        return;
+    QString line;
+    if (QAccessibleTextInterface* text = iface->textInterface()) {
+        int start = 0;
+        int end = 0;
+        line = text->textAtOffset(text->cursorPosition(), QAccessible::LineBoundary, &start, &end)
+                   .trimmed();
+    }
+    const QString name = iface->text(QAccessible::Name);
+    AccessEvents::announce(pane, name + QStringLiteral(", ") +
+                                     (line.isEmpty() ? QStringLiteral("blank") : line));
+}
+
+} // namespace
+
 void PaneCycle::move(int step)
 {
     const int count = int(m_panes.size());
@@ -40,6 +71,7 @@ void PaneCycle::move(int step)
         QWidget* pane = m_panes[index];
         if (pane && pane->isVisible() && pane->isEnabled()) {
             pane->setFocus(Qt::ShortcutFocusReason);
+            announceTerminal(pane);
             return;
         }
     }

@@ -11,13 +11,16 @@
 
 namespace {
 
-// The accessible side of a status field: a static text whose name is the
-// field's name, whose value and text are the shown text.
+// The accessible side of a status field: a read-only text whose name is the
+// field's name, whose value and text are the shown text. (A screen reader
+// reads a static text, a label, by its name alone when it has one: its
+// "read the status bar" command said "Port. Speed. ..." without a value.
+// A read-only text it reads as its name and its text, there as on review.)
 class StatusFieldAccessible : public QAccessibleWidget, public ReadOnlyText
 {
 public:
     explicit StatusFieldAccessible(TStatusField* field)
-        : QAccessibleWidget(field, QAccessible::StaticText)
+        : QAccessibleWidget(field, QAccessible::EditableText)
     {
     }
 
@@ -39,6 +42,7 @@ public:
     {
         QAccessible::State s = QAccessibleWidget::state();
         s.readOnly = true;
+        s.editable = false;
         return s;
     }
 

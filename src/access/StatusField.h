@@ -1,8 +1,9 @@
 #pragma once
 // TStatusField: a label that shows one value, such as the port or the
-// monitoring state. Assistive tools read it as the field's name (its
-// accessible name, "Monitoring") and its value (the shown text,
-// "Monitoring ON"), and hear of every change of the value as a change of
+// monitoring state. Assistive tools read it as a read-only text: the
+// field's name (its accessible name, "Monitoring") and its value and text
+// (the shown text, "Monitoring ON"), also where a screen reader reads the
+// whole status bar; they hear of every change of the value as a change of
 // this field's text.
 //
 // A field whose changes the operator must hear at once (the monitoring

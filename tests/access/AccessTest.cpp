@@ -60,11 +60,29 @@ void expectField(QWidget* field, const QString& name, const QString& value)
 {
     QAccessibleInterface* a = QAccessible::queryAccessibleInterface(field);
     ASSERT_NE(a, nullptr) << name.toStdString();
+    // A read-only text: a screen reader reads a label by its name alone,
+    // also when it reads the whole status bar.
+    EXPECT_EQ(a->role(), QAccessible::EditableText) << name.toStdString();
+    EXPECT_TRUE(a->state().readOnly) << name.toStdString();
+    EXPECT_FALSE(a->state().editable) << name.toStdString();
     EXPECT_EQ(a->text(QAccessible::Name), name);
     EXPECT_EQ(a->text(QAccessible::Value), value) << name.toStdString();
     ASSERT_NE(a->textInterface(), nullptr) << name.toStdString();
     EXPECT_EQ(a->textInterface()->text(0, a->textInterface()->characterCount()), value)
         << name.toStdString();
+    // The line at the caret, as a screen reader reads it, is the whole value.
+    int start = -1;
+    int end = -1;
+    EXPECT_EQ(a->textInterface()->textAtOffset(a->textInterface()->cursorPosition(),
+                                               QAccessible::LineBoundary, &start, &end),
+              value)
+        << name.toStdString();
+    EXPECT_EQ(start, 0);
+    EXPECT_EQ(end, value.size());
+    // And one run of attributes covers it all.
+    a->textInterface()->attributes(value.size() - 1, &start, &end);
+    EXPECT_EQ(start, 0);
+    EXPECT_EQ(end, value.size()) << name.toStdString();
 }
 
 TEST_F(Access, everyStatusFieldGivesItsNameAndItsValue)
@@ -201,6 +219,56 @@ TEST_F(Access, f6GoesRoundThePanesAndShiftF6GoesBack)
         QTest::keyClick(focus(), Qt::Key_F6, Qt::ShiftModifier);
         EXPECT_EQ(focus(), expected) << expected->objectName().toStdString();
     }
+}
+
+// F6 into the terminal pane: the focus is the pane's own, a focused
+// terminal; and as a screen reader says of a terminal only the line at its
+// caret (nothing when it is blank), the pane is named with that line.
+TEST_F(Access, f6IntoThePaneReportsItFocusedAndNamesItWithItsCaretLine)
+{
+    TTarvik16main& w = *window;
+    window->Monitor1->trigger();
+    ASSERT_TRUE(window->ApdComPort1->Open());
+    const struct
+    {
+        const char* what;
+        QByteArray received;
+        const char* said;
+    } cases[] = {
+        {"nothing received", "", "Terminal, blank"},
+        {"a prompt without its line end", "Q1OPR de Q9DXC-1 cluster >",
+         "Terminal, Q1OPR de Q9DXC-1 cluster >"},
+        {"the cursor on the row below the last line", "\r\nDX de Q1ABC: 14025.0 Q2XYZ\r\n",
+         "Terminal, blank"},
+        {"typed text echoed on the caret row", "sh/dx", "Terminal, sh/dx"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.received.isEmpty()) {
+            QAccessibleTextInterface* text =
+                QAccessible::queryAccessibleInterface(w.ApdTerminal1)->textInterface();
+            const int before = text->characterCount();
+            pty.send(c.received);
+            // A CR LF ends a row: one line end in the text.
+            QTRY_COMPARE(text->characterCount(),
+                         before + int(c.received.size() - c.received.count('\r')));
+        }
+        w.kxMemoAnnouncements->setFocus();
+        AccessibleEvents events;
+        QTest::keyClick(focus(), Qt::Key_F6);
+        ASSERT_EQ(focus(), w.ApdTerminal1);
+        QAccessibleInterface* pane = QAccessible::queryAccessibleInterface(focus());
+        ASSERT_NE(pane, nullptr);
+        EXPECT_EQ(pane->role(), QAccessible::Terminal);
+        EXPECT_TRUE(pane->state().focused);
+        EXPECT_EQ(pane->text(QAccessible::Name), QStringLiteral("Terminal"));
+        EXPECT_EQ(events.announced(), QStringList{QString::fromLatin1(c.said)});
+    }
+    // The list windows say their name and line themselves.
+    AccessibleEvents events;
+    QTest::keyClick(focus(), Qt::Key_F6);
+    ASSERT_EQ(focus(), w.kxDXWindow);
+    EXPECT_TRUE(events.announced().isEmpty());
 }
 
 TEST_F(Access, tabInThePaneStaysATypedCharacterForTheNode)
