@@ -164,13 +164,20 @@ TEST_F(SettingsSafety, unwritableForGoodTheProgramQuitsWithoutSavingWhenTold)
          },
          path + " is larger than 16 MB, too big for a settings file."},
     };
+    QStringList notMade;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         for (const QString& name :
              QDir(configDir.path())
                  .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot | QDir::Hidden))
             QFile::remove(configDir.filePath(name));
+        errno = 0;
         if (!c.make(path)) {
+            // Only root makes device nodes.
+            if (errno == EPERM && QByteArray(c.name) == "device node") {
+                notMade << QString::fromLatin1(c.name);
+                continue;
+            }
             ADD_FAILURE() << "this machine does not let the test make a " << c.name;
             continue;
         }
@@ -193,6 +200,9 @@ TEST_F(SettingsSafety, unwritableForGoodTheProgramQuitsWithoutSavingWhenTold)
         }
         window.reset();
     }
+    if (!notMade.isEmpty())
+        GTEST_SKIP() << "not tried, only root makes device nodes: "
+                     << notMade.join(QStringLiteral(", ")).toStdString();
 }
 
 TEST_F(SettingsSafety, largestWindowSizesAreKeptWithinTheScreen)
