@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The receive path over the network, measured beside the pseudo-terminal
 // rows: the main window offscreen with its port on a telnet node at
 // 127.0.0.1, the same mixed traffic as the other rows.

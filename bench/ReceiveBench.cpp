@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The receive path of the real program, measured: the main window offscreen,
 // its port on a pseudo-terminal, the terminal pane in normal mode, and a
 // simulated node sending mixed cluster traffic.

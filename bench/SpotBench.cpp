@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What reading DX lines as spots costs, beside the routing of a line: per
 // line, the routing rule alone, the spot reader, the filter, and the whole
 // question the main window asks before the DX window gets a line (reader,

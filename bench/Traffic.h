@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The traffic of a busy cluster node for the benchmarks: an endless stream of
 // distinct lines of every kind the node sends (DX spots, announcements, talk,

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the optimised program with its benchmarks and runs them: full-speed
 # intake, CPU at 115200 baud, memory over a million lines.
 set -euo pipefail

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the build in BUILD_DIR into an empty PREFIX and checks that each
 # file the desktop looks for is there. Run by CTest.
 file(REMOVE_RECURSE ${PREFIX})

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # What `cmake --install` puts under the prefix: the program, its launcher,
 # its icon at the icon theme's sizes (drawn by tools/icons), its AppStream
 # metainfo and its manual page. The Debian package (debian/) installs the same.

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the libFuzzer targets (the fuzz preset: clang++-14, address and
 # undefined-behaviour sanitizers, into build/fuzz/) and runs each for a
 # bounded time.

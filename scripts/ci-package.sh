@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # CI: builds the Debian package, installs it on this machine as an operator
 # would (apt pulls its runtime libraries), starts the installed program,
 # checks the package with lintian and removes it again.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package of Tarvik 16 from this tree with dpkg-buildpackage
 # and checks it with lintian. The package and its build logs end up in
 # build/package/:

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds Tarvik 16 and starts it beside the bundled simulated cluster node
 # listening for telnet on 127.0.0.1, with a settings folder of its own
 # (build/demo-telnet/config). Add the node under Settings, Network Node with

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds Tarvik 16 and starts it against the bundled simulated cluster node on
 # a pseudo-terminal, with a settings folder of its own (build/demo/config), so
 # the operator's real settings are never touched. Choose Monitor to start.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The longer checks: the whole test suite built with the address and
 # undefined-behaviour sanitizers (the asan preset, build/asan), then every
 # fuzz target for a bounded time (build/fuzz).

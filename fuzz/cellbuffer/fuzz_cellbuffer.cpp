@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzz target for the terminal pane's cell buffer. The input is a flags byte
 // and then bytes written to the buffer; with the flags' low bit set, the byte
 // 0xFE starts a command instead (set the cursor, set the text colour, clear,

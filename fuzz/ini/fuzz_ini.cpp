@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzz target for the settings file. The input is
 //   section NUL key NUL value NUL other-section NUL other-key NUL file-bytes
 // (missing parts are empty). The file bytes are put on disk, one entry is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzz target for the number readers: each result is checked against a plain
 // second reading of the same rules.
 #include "NumberText.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzz target for the receive side of the port as the main window uses it:
 // the line trigger (carriage return, ignore case) and maybe a second trigger,
 // the capture of every byte-available event into a 255-character line buffer,

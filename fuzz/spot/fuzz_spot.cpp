@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzz target for the spot reader, with the country file reader and the
 // wild-card match beside it. The first byte chooses:
 //  - even: the rest is a DX line. When it reads as a spot, checked: the line

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzz target for the telnet layer of a network node. The input is a series
 // of reads, each a length byte followed by that many bytes (the last one may
 // be short), fed to one decoder; a length byte 0 is the end of a connection

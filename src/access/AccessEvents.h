@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one way this program's own accessibility events leave it: to the
 // assistive tools (when one is listening, Qt hands them on) and to a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Tells assistive tools where the keyboard focus is after a command. A menu
 // command that gives the focus back to the widget that had it before the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // PaneCycle: F6 moves the keyboard focus to the next pane of a window,
 // Shift+F6 to the one before, round the end. Each pane is a widget; the pane

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // TStatusField: a label that shows one value, such as the port or the
 // monitoring state. Assistive tools read it as a read-only text: the

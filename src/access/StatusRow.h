@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The left edges of a row of fields: each field stands at its form position
 // unless the field before it reaches that far; then it stands `gap` pixels

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Which window a received line goes to. Seven markers are looked for in the
 // line, in a fixed order, byte for byte and with letter case; the first one

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The log-in of a network node. With a callsign set, the node's log-in prompt
 // is answered once per connection: the prompt is the text at the very end of

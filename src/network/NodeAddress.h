@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The address of a cluster node on the network, as a port's device path
 // holds it: telnet://HOST:PORT for a node that speaks telnet, tcp://HOST:PORT

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The "Network Node" dialog of the Settings menu: makes one of COM1 to COM16
 // a cluster node on the network (host, port, telnet or plain TCP) with the

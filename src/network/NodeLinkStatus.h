@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a network node's link tells the operator while it runs: connecting,
 // lost and reconnecting, back. The device reports its link

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The log-in of the node on each COM number (callsign and start-up commands),
 // and where it is kept in the settings file: a section "Node COMn" for each

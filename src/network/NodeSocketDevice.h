@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // NodeSocketDevice: a cluster node on the network as the device under a port.
 // open() takes a device path telnet://HOST:PORT or tcp://HOST:PORT and starts

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How long to wait before each new attempt to reach a lost node: 2, 4, 8, 16,
 // 32 and then 60 seconds between attempts, each a little longer or shorter at

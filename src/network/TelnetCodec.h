@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The telnet layer of a network node: what the node sends is split into the
 // text the program shows and the commands it answers; what the operator types

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The text of the serial port box when a device does not open: the
 // command's own text first, then the real cause on a line of its own (the

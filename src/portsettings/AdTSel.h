@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // TDeviceSelectionForm: builds the list of serial ports that are present, one
 // entry "Direct to COM" n for each port 1 to 16 that can be opened or is held

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // TComPortOptions: the communications options dialog. It edits the settings
 // held by its own port object SettingsPort, which is never opened: the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // TRadioGroup: a captioned box of radio buttons, one item each, laid out in
 // columns (the items fill the first column top to bottom, then the next).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The rigctld network protocol as far as tuning needs it: one command a
 // line ("F 14025000", "M CW 0"), each answered by "RPRT n" where 0 is

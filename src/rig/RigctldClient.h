@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The connection to rigctld: one TCP connection, kept open between tunes as
 // programs that share a radio do, and never waited on: every step runs from

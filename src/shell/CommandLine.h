@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // CommandLine: what the program's command line asks for. It knows the
 // program's own options and the options the Qt application object takes for

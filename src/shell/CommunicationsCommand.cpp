@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Communications command: the options dialog edits a copy of the main
 // port's settings; only OK closes the port, gives it the edited settings and
 // opens it again with the line trigger armed.

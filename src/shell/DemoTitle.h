@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The bundled demo's window title: while nothing is monitored it tells a new
 // user what to do first; once Monitor has started it says only that this is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // GrowingLayout: the operator's choice between the window as its form draws
 // it (the default: the two list windows and the terminal pane keep their

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's layout choices: the growing layout and the font of the
 // list windows, both under Settings.
 #include "FontDialog.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // ListWindowsFont: the font of the two list windows, which the operator may
 // change (face and size; each window keeps its own colour). Kept in the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Monitor switch and the port's events, handed to the session; what the
 // session hands on, shown in the windows and the status bar.
 #include "ApdErrors.h"

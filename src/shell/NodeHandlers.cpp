@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's handler for network nodes: the Network Node command of
 // the Settings menu.
 #include "ComPort.h"

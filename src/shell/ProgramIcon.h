@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's icon: a 32 x 32 picture in 16 colours, drawn by the program.
 // The same drawing at other sizes gives the icons the desktop shows in its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // SIGTERM and SIGHUP, what a desktop sends its programs when the operator
 // logs out (and a terminal when it closes), and SIGINT (Ctrl+C in the

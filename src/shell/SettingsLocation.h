@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where the main window keeps its settings: the program's settings file
 // (TIniFile::settingsFilePath), or the file the operator named on the

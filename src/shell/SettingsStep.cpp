@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings steps of the main window: read once while the window is
 // created, written once when it closes, in the order of this table.
 #include "AsciiCase.h"

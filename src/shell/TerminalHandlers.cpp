@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The terminal pane's handlers of the main window: the scrollback keys with
 // the pause and resume characters, Clear Terminal and the choice of font.
 #include "ComPort.h"

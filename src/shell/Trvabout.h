@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // TAboutBox: the modeless About box. There is one; OK hides it and the next
 // About command shows it again.

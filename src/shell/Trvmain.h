@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // TTarvik16main: the main window, the view of one monitor session. It owns
 // the session (the port to the TNC or node, the line being gathered, the

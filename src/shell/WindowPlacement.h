@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where the main window goes when the settings file places it: the size and
 // the position as read, kept within the screens. The window is never made

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tarvik 16: a monitor for an amateur-radio DX cluster reached over telnet or through a TNC
 // on a serial port.
 #include "CommandLine.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The speech engine on Qt TextToSpeech (speech-dispatcher on this desktop).
 // Making one connects to the speech service and can wait on it without end:

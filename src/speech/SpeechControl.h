@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // SpeechControl: the operator's choices about speech, as items of the
 // Settings menu kept in the settings file's section "Speech", and the

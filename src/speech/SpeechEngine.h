@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The voice that speaks: one utterance at a time. `done` follows every
 // `say`, when the utterance has ended or could not be spoken. `problem`

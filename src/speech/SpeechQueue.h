@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // SpeechQueue: speaks new lines and never falls more than one utterance
 // behind the newest. A line that comes while the engine speaks waits; a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How a spot is read out: "frequency, call, comment", as a person says
 // them. The frequency in megahertz ("14.025" for 14025.0 kHz), the call

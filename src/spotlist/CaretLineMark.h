@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // CaretLineMark: while a list window has the keyboard focus, the line under
 // its caret is marked across the window's whole width, so that an operator

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "Kxmemo16.h"
 
 #include "AccessEvents.h"

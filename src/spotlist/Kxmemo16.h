@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // TkxMemo: a read-only, vertically scrolling window of text lines that holds
 // at most MaxRows lines, drops its top (oldest) line to make room for a new

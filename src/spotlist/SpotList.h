@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The rule of a spot list window: an ordered list of lines, the top one the
 // oldest, holding at most MaxRows of them and refusing a line it already

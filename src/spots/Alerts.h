@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Wanted stations. A pattern is a call with '*' (any run of characters,
 // none included) and '?' (one character) as wild cards, compared without

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Amateur bands from 2200 m to 70 cm, and the operating modes a spot can
 // name. A frequency outside every band is Band::Other; the mode of a spot

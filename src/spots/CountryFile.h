@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Countries of calls, from a country file in the CTY format that logging
 // programs share. Each entry is a header line

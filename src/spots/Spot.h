@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A DX spot read from a routed DX line, and the reader that finds one.
 //

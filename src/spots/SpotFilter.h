@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Which spots reach the DX window: the bands and the modes the operator
 // shows. A new filter shows every band and every mode. A line that is no

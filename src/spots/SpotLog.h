@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The spot log: one CSV line per spot received, appended to a file that is
 // never rewritten. Each line reaches the file in one write() on a descriptor

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The dialogs of the Spots menu. Each edits a copy of its settings and
 // hands it back as a value; the Spots menu applies it when the operator

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the program does with DX spots beyond listing them, in four parts,
 // each a Feature of the main window:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a screen reader learns of the main window: the status fields' names
 // and values and their changes, the pane keys, the caret line of a list
 // window, the focus after a command, and a window that never hides a field.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Desktop notifications on a private session bus of the test's own, with a
 // stand-in notification service on it: the calls the program makes, and
 // the alerts of wanted spots, each call and band once in ten minutes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Monitor switch and the capture, on the real main window with its port
 // on a pseudo-terminal.
 #include "MainWindowFixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sample session of the simulated node, sent through a pseudo-terminal to
 // the real main window: the two windows end up with exactly the lines the
 // rules select (the list checked by hand), in order, each once, under their

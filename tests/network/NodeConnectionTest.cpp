@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Cluster nodes on the network in the real main window: nodesim's TCP node on
 // 127.0.0.1 plays the sample session; what the windows, the pane and the
 // line events show is compared with the same session over a pseudo-terminal.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Setting up a network node from inside the program: the Network Node
 // dialog of the Settings menu, the settings file, and the Communications
 // dialog listing the node; and the node as the operator then meets it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // nodesim started as a node on the network: it prints where it listens,
 // negotiates, asks for a call, refuses an unknown one and plays the session
 // to a known one.

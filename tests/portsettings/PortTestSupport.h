@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Port numbers for the tests of this area: every COM number goes to a path
 // that does not exist unless a test maps it to a pseudo-terminal, so that the

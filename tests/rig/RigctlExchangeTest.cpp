@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The tuning exchange with rigctld, without a socket: what is sent, and how
 // each answer is taken.
 #include "RigctlExchange.h"

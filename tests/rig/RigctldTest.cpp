@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tuning through a real rigctld (Hamlib's dummy radio, rigctld -m 1) on a
 // loopback port of the test's choosing, and through stand-ins for a
 // rigctld that refuses, never answers or goes away.

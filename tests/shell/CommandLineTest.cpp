@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command line: what each form of it asks for, and what the real program
 // prints and returns for it.
 #include "CommandLine.h"

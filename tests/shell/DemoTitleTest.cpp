@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The demo's title: what to do first while monitoring is off, and no longer
 // "choose Monitor" once the node is being monitored.
 #include "DemoTitle.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The growing layout: off by default (the form's places), and when the
 // operator turns it on, the two list windows and the pane share the window
 // above the status bar, the pane shows as many rows and columns as fit, and

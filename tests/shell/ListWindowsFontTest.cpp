@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Settings, List Windows Font: the two list windows take the chosen face and
 // size, keep their own colours, and have it again at the next start; the
 // terminal pane's font is not touched.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // SIGTERM and SIGHUP (a desktop logging out), SIGINT (Ctrl+C), and the application's quit,
 // end the program as a normal close does: the port closed, its lock gone,
 // the settings written.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The close-time save when the disk is full or the settings path is not a
 // regular file, and a start from absurd window sizes.
 #include "MainWindowFixture.h"

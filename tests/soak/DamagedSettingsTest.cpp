@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program started on a damaged settings file: it loads what it can read,
 // takes the defaults for the rest, shows no box, and at close writes its
 // entries back without losing any line it does not own. The file it leaves

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A long session of mixed traffic streamed through a pseudo-terminal into the
 // real main window, with the port opened by Monitor and the terminal pane
 // taking the bytes: spots, announcements, talk, ordinary output, the three

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A speech engine that speaks nothing: it keeps what it was asked to say
 // and ends an utterance when the test says so.

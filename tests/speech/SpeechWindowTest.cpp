@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Speech in the main window: the Settings menu's Speak items, their place in
 // the settings file, and the spots of the node spoken as they arrive.
 #include "MainWindowFixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The mark on the caret's line of a list window: shown while the window has
 // the focus, on the line the arrow keys reach, gone when the focus leaves.
 #include "CaretLineMark.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the DX window offers the spot features: the line the operator
 // chooses, the look of a line that stands out, the note of the caret's line.
 #include "AccessibleEvents.h"

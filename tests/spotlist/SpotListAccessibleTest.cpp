@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What assistive tools read of a list window: every line, with control codes
 // shown as characters of their own. The window's document holds the same
 // text, so what it tells them of new lines is the same too.

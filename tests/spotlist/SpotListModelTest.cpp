@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The spot list's rule without a window: at most MaxRows lines, the oldest
 // goes first, and a line counts as shown when one of the same length and the
 // same characters (a to z read as A to Z) is there.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Wanted calls with wild cards, wanted countries, and the ten quiet minutes
 // between two alerts for one call on one band.
 #include "Alerts.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Bands by frequency, and the mode of a spot from its comment or the band plan.
 #include "BandPlan.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Countries from a small country file in the CTY format.
 #include "CountryFile.h"
 #include "Fifo.h"

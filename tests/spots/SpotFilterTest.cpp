@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The band and mode filter and how the settings file keeps it.
 #include "SpotFilter.h"
 #include "Spot.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The spot log on disk: appended, never rewritten, and whole lines only
 // even after a crash in the middle of one.
 #include "SpotLog.h"

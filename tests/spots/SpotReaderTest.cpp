@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Spot lines as the common node programs write them, read into spots.
 #include "Spot.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dialogs of the Spots menu hand back what the operator ticked and typed.
 #include "SpotDialogs.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The spot features on the real main window, its port on a pseudo-terminal:
 // the filter in front of the DX window, the look of wanted lines, the
 // country in the tool tip and for the screen reader, tuning from the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Records what the program itself tells assistive tools while the recorder
 // lives (the events it sends through AccessEvents), as a screen reader

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Records the message boxes the program shows while it lives, and answers
 // them at once, so that no test waits on a modal box.

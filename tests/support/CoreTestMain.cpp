@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // main() of the test binaries of the models: no display and no widgets, a
 // QCoreApplication for the event loop.
 #include "TestEnvironment.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A device that is there and that this user may not open: the open fails
 // with EACCES, as it does for a serial port of group dialout when the user

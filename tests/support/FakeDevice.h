@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A serial device for what a pseudo-terminal cannot show: one that refuses
 // writes, or whose output buffer stays full, one whose hold and waiting

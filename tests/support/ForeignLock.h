@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Lock files of other programs for a device, in the lock directory this
 // program uses, in the forms such programs write; removed again when the

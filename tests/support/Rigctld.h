@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Hamlib's rigctld with its dummy radio (rigctld -m 1), on a loopback port
 // the test chooses, for tests that tune a radio.

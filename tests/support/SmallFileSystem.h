@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A file system of a few kilobytes of the test's own (a tmpfs mounted on a
 // temporary folder), so that a test can run the disk full. Mounting needs the

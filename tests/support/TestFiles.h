@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Files on disk as a test puts and reads them.
 #include <QByteArray>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Installs a test hook of the program (every one is set with a static
 // SetTestHook: the box answerer, the font dialog's and the options dialog's

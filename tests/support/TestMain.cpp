@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // main() of every test binary: widget tests run offscreen, with the program's
 // own application object so that errors escaping a handler reach the error box.
 #include "ErrorBox.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Qt Test's QTRY_ macros report a failure to a Qt Test run and then return
 // from the function; a GoogleTest binary has no such run, so the failure was

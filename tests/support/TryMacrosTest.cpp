@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every test file gets TryMacros.h first (the test support's compile
 // options): a wait that never comes true fails the test, and one that comes
 // true while events are handled passes it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the two list windows must show after the bytes a node sent, worked
 // out from the rules themselves (and not with the program's router, so that

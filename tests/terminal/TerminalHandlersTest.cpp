@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The terminal pane in the main window: the scrollback keys with the pause
 // and resume characters, Clear Terminal and the Font command.
 #include "ComPort.h"

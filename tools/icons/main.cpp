@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tarvik16-icons: writes the program's icon, as the program draws it, at the
 // sizes of the desktop's icon theme, for installation:
 //

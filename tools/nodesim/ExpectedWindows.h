@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The window lines the sample session (sample-session.txt) must leave, worked
 // out by hand from the rules and the session line by line: which marker each

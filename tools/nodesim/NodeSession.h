@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The core of nodesim, the stand-in cluster node: the session file it plays,
 // the pacing of its bytes at a line speed, the echo of typed bytes and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The TCP mode of nodesim: a stand-in cluster node on the network. It
 // listens on 127.0.0.1 only and serves one caller at a time like a node

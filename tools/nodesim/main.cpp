@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // nodesim: a stand-in cluster node on a pseudo-terminal, for trying the
 // program without a TNC.
 //

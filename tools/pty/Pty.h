@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A pseudo-terminal pair standing in for the TNC: the program opens the slave
 // like any serial device, nodesim, a test or a benchmark plays the cluster

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The application-level error box: an error that no handler deals with itself
 // is shown with the stop icon, the caption "Tarvik 16" and its message followed

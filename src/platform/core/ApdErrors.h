@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The errors of the serial port component. EAPDException is the root; EOpenComm
 // and its kinds are the failures to open a device, which the Monitor and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Letter case of the program's texts: only a to z and A to Z have a case;
 // every other byte (128 to 255 included) and character stays as it is.

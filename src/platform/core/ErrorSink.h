@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where an error goes that a component cannot hand back to a caller: one
 // raised by an event handler the component runs (a port event, a key of the

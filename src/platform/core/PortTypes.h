@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Line settings of a serial port object, as a value that can be copied between
 // port objects (the main port and the one the options dialog edits).

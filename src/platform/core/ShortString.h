@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A text of 8-bit characters holding at most 255 of them, as every text the
 // program keeps is: the line being gathered, the trigger text, the lines of the

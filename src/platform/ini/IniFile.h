@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // TIniFile: a settings file in the INI format, kept as a private-profile file
 // is. Section and key names compare without regard to ASCII case; a key with

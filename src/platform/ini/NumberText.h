@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reading a whole number from text, as the settings file and the edit fields
 // of the options dialog do: leading blanks skipped, an optional "+" or "-",

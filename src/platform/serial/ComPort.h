@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // TApdComPort: the serial port object of the program. It holds the line
 // settings, opens and closes the device "COM" n maps to, watches the received

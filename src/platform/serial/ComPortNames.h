@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Which device "COM" n is. By default COM1 to COM4 are /dev/ttyUSB0 to 3,
 // COM5 to COM8 /dev/ttyACM0 to 3 and COM9 to COM16 /dev/ttyS0 to 7. The

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Which kind of device a port opens for a device path: the one place a new
 // transport plugs in. A terminal device (TtyDevice) serves every path unless

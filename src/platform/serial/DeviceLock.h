@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The lock files of serial devices, as programs on this machine write them:
 // "LCK..<device>" in a lock directory, holding the pid of the program that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // When a port takes what its device received. Taking costs more than the
 // bytes it takes, so a line that arrives in many small pieces is gathered and

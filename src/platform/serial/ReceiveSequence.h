@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The receive side of a port object without any device: the store of received
 // bytes, the armed data triggers and the byte-available and data events.

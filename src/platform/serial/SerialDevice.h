@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The device under a port object: an opened device that delivers bytes and
 // takes bytes to send. This is where a transport plugs in: TtyDevice is the

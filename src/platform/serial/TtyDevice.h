@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The serial device of a port object: a terminal device the program owns
 // completely. It opens the descriptor itself, sets the line with termios,

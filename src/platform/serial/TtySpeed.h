@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Line speeds of a terminal device: the standard ones termios names, and any
 // other the driver takes (Linux's termios2 with BOTHER). Apart from the device

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // CellBuffer: the character cells of the terminal pane, 200 rows of 80
 // columns, with the cursor and the text colour of every cell. Received bytes

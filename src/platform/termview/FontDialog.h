@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // TFontDialog: the choice of a font with its colour. It offers face, style
 // and size of every screen font without limits on the size, strikeout and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How the pane shows a byte. Printable ASCII and 160 to 255 are their Latin-1
 // characters; the control bytes 1 to 31 and 127 are the pictures of the PC

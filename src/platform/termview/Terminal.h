@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // TApdTerminal: the terminal pane. It shows the bytes the port receives as
 // plain text in a buffer of 200 rows of 80 columns (CellBuffer), sends every

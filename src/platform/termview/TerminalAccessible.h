@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a screen reader finds in the terminal pane: an editable terminal
 // named "Terminal" (the operator types there; the node writes its text)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What part of the terminal pane's cell buffer is on screen, without the
 // screen: the first row and column shown and how many fit in the text area

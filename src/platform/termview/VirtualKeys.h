@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Virtual key codes of the keys the terminal's key handler looks at, and the
 // code of a Qt key. Letters are their upper-case ASCII codes, digits theirs.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How a write puts the new settings file in place: never half a file, never
 // over a FIFO or a device, links and modes kept, leftovers of killed writes
 // removed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The port object on a pseudo-terminal: opening and its errors, line settings
 // on the device, triggers across close and open, sending, and the far end
 // going away. A failing fake device shows refused writes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Lock files of serial devices: what each form says, and that a device locked
 // by a live process is busy for the port and the presence probe while a lock
 // of an ended process is stale.

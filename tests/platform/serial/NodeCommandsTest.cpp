@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // nodesim as a node a new user talks to: its answers to sh/dx, sh/ann,
 // sh/wwv, help and bye, and the fresh spots of every pass after the first.
 #include "NodeSession.h"

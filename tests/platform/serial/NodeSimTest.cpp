@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // nodesim, the stand-in cluster node: its session format, pacing, echo and
 // log, the bundled sample session, and the program itself on a port.
 #include "ComPort.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which device "COM" n is, and the presence probe of the port list.
 #include "ComPort.h"
 #include "TryMacros.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // When the port takes what its device received: a quiet line is gathered
 // with the device held, a stream keeps gathering, a flood is taken as it
 // comes. Driven with a fake device whose hold and waiting bytes the test

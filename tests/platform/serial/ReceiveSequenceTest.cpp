@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The receive sequence byte by byte: the order of byte-available and data
 // events, sharing of bytes between receivers, trigger limits, and delivery
 // while a handler is still running.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Holds the serial device given as its argument open until its standard input
 // closes; prints "held" once it has the device, "failed" when it cannot.
 #include <QCoreApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The cell buffer of the terminal pane: how received bytes land in the cells.
 #include "CellBuffer.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The font dialog of the terminal pane: font and colour in, font and colour out.
 #include "FontDialog.h"
 #include "TestHook.h"

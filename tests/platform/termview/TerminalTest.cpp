@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The terminal pane on a real serial line (a pseudo-terminal): what it shows
 // of received bytes, what it sends of typed keys, scrollback mode, its font.
 #include "Terminal.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which part of the pane's buffer is shown, without a display: following the
 // cursor, the keys of scrollback mode, the place kept across scrollback mode,
 // and sizes in whole cells. Cells of 7 by 14 pixels throughout.
