@@ -248,9 +248,19 @@ void TkxMemo::mirrorNow()
     if (caretOnNewest) {
         setTextCursor(QTextCursor(doc->lastBlock()));
         if (hasFocus()) {
-            // The operator reads the newest lines as they come.
-            const QString newest = doc->lastBlock().text();
-            Announce(waiting == 1 ? newest : tr("%1 new lines, the newest: %2").arg(waiting).arg(newest));
+            // The operator reads the newest lines as they come: a few
+            // together, each of them; more than that, their count and the
+            // newest (the rest are there to read with the arrows).
+            constexpr qsizetype EachSaidUpTo = 3;
+            if (waiting <= EachSaidUpTo) {
+                QStringList lines;
+                for (QTextBlock block = doc->lastBlock(); block.isValid() && lines.size() < waiting;
+                     block = block.previous())
+                    lines.prepend(block.text());
+                Announce(lines.join(QStringLiteral(".\n")));
+            } else {
+                Announce(tr("%1 new lines, the newest: %2").arg(waiting).arg(doc->lastBlock().text()));
+            }
         }
     }
     if (followNewest)

@@ -155,14 +155,22 @@ TEST_F(ChoosingLines, caretOnTheNewestLineMovesToEachNewLineAndItIsAnnounced)
         EXPECT_EQ(events.announced(), QStringList{QString::fromLatin1(line)});
     }
 
-    // Several at once: the count and the newest.
+    // A few at once: each of them, in order; more: the count and the newest.
     events.events.clear();
     memo.SetDeferredMirror(true);
     memo.SetDXLine("DX de Q1ABC: 24900.0 Q9D1");
     memo.SetDXLine("DX de Q1ABC: 24901.0 Q9D2");
     memo.SetDeferredMirror(false);
     EXPECT_EQ(lineAtCaret(memo), "DX de Q1ABC: 24901.0 Q9D2");
-    EXPECT_EQ(events.announced(), QStringList{"2 new lines, the newest: DX de Q1ABC: 24901.0 Q9D2"});
+    EXPECT_EQ(events.announced(),
+              QStringList{"DX de Q1ABC: 24900.0 Q9D1.\nDX de Q1ABC: 24901.0 Q9D2"});
+    events.events.clear();
+    memo.SetDeferredMirror(true);
+    for (int i = 0; i < 4; ++i)
+        memo.SetDXLine("DX de Q1ABC: 2491" + QByteArray::number(i) + ".0 Q9E" + QByteArray::number(i));
+    memo.SetDeferredMirror(false);
+    EXPECT_EQ(lineAtCaret(memo), "DX de Q1ABC: 24913.0 Q9E3");
+    EXPECT_EQ(events.announced(), QStringList{"4 new lines, the newest: DX de Q1ABC: 24913.0 Q9E3"});
 
     // A caret on an older line stays on it, and nothing is announced.
     events.events.clear();
