@@ -109,7 +109,8 @@ bool TerminalAccessible::notifyText(TApdTerminal* terminal, Told& told, bool who
 {
     const CellBuffer& buffer = terminal->Buffer();
     if (!AccessEvents::listening()) {
-        told = Told{QString(), buffer.rowsLost(), {}, told.afterCarriageReturn}; // in full once a tool listens
+        // In full once a tool listens.
+        told = Told{QString(), buffer.rowsLost(), {}, told.afterCarriageReturn};
         return false;
     }
     std::vector<int> starts;
@@ -273,9 +274,10 @@ QRect TerminalAccessible::characterRect(int offset) const
     std::vector<int> columns;
     spokenRow(terminal()->Buffer(), row, &columns);
     const int index = std::max(0, offset - starts[std::size_t(row)]);
+    // Past the line's last character: the cells after it.
+    const int past = columns.empty() ? 0 : columns.back() + 1;
     const int column = std::min(index < int(columns.size()) ? columns[std::size_t(index)]
-                                : columns.empty()           ? index
-                                                            : columns.back() + 1 + index - int(columns.size()),
+                                                            : past + index - int(columns.size()),
                                 CellBuffer::Columns - 1);
     const QRect cell = terminal()->CellRect(row, column);
     return QRect(terminal()->viewport()->mapToGlobal(cell.topLeft()), cell.size());

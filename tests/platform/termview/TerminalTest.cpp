@@ -577,18 +577,26 @@ TEST_F(TerminalOnPty, aRewrittenRowIsToldWhole)
     const struct
     {
         const char* name;
-        QByteArray first;   // told as a line still coming
+        QByteArray first;             // told as a line still coming
         std::vector<QByteArray> then; // the rewrite and its line end, in pieces
         const char* removed;
         const char* inserted;
     } cases[] = {
-        {"new line over a prompt", "Q1OPR de Q0NODE 25-Dec 2034Z >",
-         {"\rWWV de Q0NODE <2034Z> : SFI=150\r\n"}, "Q1OPR de Q0NODE 25-Dec 2034Z >",
+        {"new line over a prompt",
+         "Q1OPR de Q0NODE 25-Dec 2034Z >",
+         {"\rWWV de Q0NODE <2034Z> : SFI=150\r\n"},
+         "Q1OPR de Q0NODE 25-Dec 2034Z >",
          "WWV de Q0NODE <2034Z> : SFI=150\n"},
-        {"the same start, longer", "To ALL de Q1ABC <2034Z",
-         {"\rTo ALL de Q1ABC <2034Z>: contest tonight\r\n"}, "To ALL de Q1ABC <2034Z",
+        {"the same start, longer",
+         "To ALL de Q1ABC <2034Z",
+         {"\rTo ALL de Q1ABC <2034Z>: contest tonight\r\n"},
+         "To ALL de Q1ABC <2034Z",
          "To ALL de Q1ABC <2034Z>: contest tonight\n"},
-        {"in pieces", "Q1OPR de Q0NODE >", {"\r", "DX de Q2XYZ: 7005.0", " Q3ABC\r\n"}, "Q1OPR de Q0NODE >", "DX de Q2XYZ: 7005.0 Q3ABC\n"},
+        {"in pieces",
+         "Q1OPR de Q0NODE >",
+         {"\r", "DX de Q2XYZ: 7005.0", " Q3ABC\r\n"},
+         "Q1OPR de Q0NODE >",
+         "DX de Q2XYZ: 7005.0 Q3ABC\n"},
         {"mended with backspaces", "sh/dz", {"\bx\r\n"}, "sh/dz", "sh/dx\n"},
     };
     const QuietWait wait(Soon);
