@@ -159,6 +159,12 @@ struct TApdTerminal::Impl
     // last moved to.
     int readingRow = 0;
     TerminalAccessible::Told told; // the text as assistive tools know it
+    // Tells assistive tools the line still coming once no more comes for a
+    // while (a prompt, a line cut by a slow link).
+    QTimer quietTimer;
+    // Keys were typed: what comes next (their echo) is told as it comes.
+    bool echoDue = false;
+    bool echoing = false; // it came: the next paint tells all
     KeyDownEvent onKeyDown;
     ErrorSink errorSink;
     TypedLines typedLines;
@@ -253,6 +259,9 @@ struct TApdTerminal::Impl
         repaintTimer.setSingleShot(true);
         repaintTimer.setInterval(RepaintInterval);
         QObject::connect(&repaintTimer, &QTimer::timeout, q, [this] { repaintReceived(); });
+        quietTimer.setSingleShot(true);
+        QObject::connect(&quietTimer, &QTimer::timeout, q,
+                         [this] { TerminalAccessible::notifyText(q, told, true); });
         noticeTimer.setSingleShot(true);
         noticeTimer.setInterval(NoticeWait);
         QObject::connect(&noticeTimer, &QTimer::timeout, q, [this] {
@@ -313,7 +322,12 @@ struct TApdTerminal::Impl
     {
         const int oldTop = view.topRow();
         const int oldCursorRow = buffer.cursorRow();
+        if (echoDue && !bytes.isEmpty()) {
+            echoDue = false;
+            echoing = true;
+        }
         for (const char c : bytes) {
+            told.writing(std::uint8_t(c), buffer);
             buffer.write(std::uint8_t(c));
             if (c == '\n') {
                 ++waitingLineFeeds;
@@ -398,7 +412,12 @@ struct TApdTerminal::Impl
         waitingAll = false;
         waitingFirst = CellBuffer::Rows;
         waitingLast = -1;
-        TerminalAccessible::notifyText(q, told);
+        // Rows are told once their line end came; the echo of typed keys
+        // at once; a line still coming when no more comes for a while.
+        if (TerminalAccessible::notifyText(q, told, std::exchange(echoing, false)))
+            quietTimer.start(TerminalAccessible::quietWait());
+        else
+            quietTimer.stop();
     }
 
     void startScrollback()
@@ -463,6 +482,7 @@ struct TApdTerminal::Impl
             for (const char c : bytes) {
                 port->PutChar(c);
                 typedLines.typed(std::string_view(&c, 1));
+                echoDue = true;
             }
         } catch (const std::exception& error) {
             reportError(errorSink, error);
@@ -485,6 +505,7 @@ struct TApdTerminal::Impl
         try {
             for (const char c : bytes)
                 port->PutChar(c);
+            echoDue = true;
         } catch (const std::exception& error) {
             reportError(errorSink, error);
             return;
@@ -579,7 +600,10 @@ void TApdTerminal::ClearAll()
     d->readingRow = 0;
     d->updateScrollBar();
     viewport()->update();
-    TerminalAccessible::notifyText(this, d->told);
+    d->told.rewrittenRow.reset();
+    d->told.afterCarriageReturn = false;
+    d->quietTimer.stop();
+    TerminalAccessible::notifyText(this, d->told, true);
 }
 
 TerminalFont TApdTerminal::Font() const

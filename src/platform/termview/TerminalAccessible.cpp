@@ -21,6 +21,35 @@ QAccessibleInterface* terminalFactory(const QString& className, QObject* object)
     return nullptr;
 }
 
+std::chrono::milliseconds quietWaitNow{1000};
+
+// One row as a screen reader reads it: a tab a blank, the other control
+// bytes' pictures nothing (a bell is no text), trailing blanks cut off.
+// `columns` gets the column of each character.
+QString spokenRow(const CellBuffer& buffer, int row, std::vector<int>* columns = nullptr)
+{
+    const int end = TerminalGlyphs::rowLength(buffer, row);
+    QString text;
+    text.reserve(end);
+    for (int column = 0; column < end; ++column) {
+        const std::uint8_t byte = buffer.byteAt(row, column);
+        if (byte == '\t')
+            text.append(QLatin1Char(' '));
+        else if ((byte > 0 && byte < 32) || byte == 127)
+            continue;
+        else
+            text.append(TerminalGlyphs::glyph(byte));
+        if (columns)
+            columns->push_back(column);
+    }
+    while (text.endsWith(QLatin1Char(' '))) {
+        text.chop(1);
+        if (columns)
+            columns->pop_back();
+    }
+    return text;
+}
+
 // The rows written so far, one line each; where each line starts.
 QString textOf(const CellBuffer& buffer, std::vector<int>* lineStarts = nullptr)
 {
@@ -30,9 +59,25 @@ QString textOf(const CellBuffer& buffer, std::vector<int>* lineStarts = nullptr)
             result.append(QLatin1Char('\n'));
         if (lineStarts)
             lineStarts->push_back(int(result.size()));
-        result.append(TerminalGlyphs::rowText(buffer, row));
+        result.append(spokenRow(buffer, row));
     }
     return result;
+}
+
+void sendRemoved(TApdTerminal* terminal, qsizetype at, const QString& text)
+{
+    if (text.isEmpty())
+        return;
+    QAccessibleTextRemoveEvent removed(terminal, int(at), text);
+    AccessEvents::send(removed);
+}
+
+void sendInserted(TApdTerminal* terminal, qsizetype at, const QString& text)
+{
+    if (text.isEmpty())
+        return;
+    QAccessibleTextInsertEvent inserted(terminal, int(at), text);
+    AccessEvents::send(inserted);
 }
 
 } // namespace
@@ -51,15 +96,27 @@ void TerminalAccessible::install()
     (void)installed;
 }
 
-void TerminalAccessible::notifyText(TApdTerminal* terminal, Told& told)
+std::chrono::milliseconds TerminalAccessible::quietWait()
+{
+    return quietWaitNow;
+}
+
+void TerminalAccessible::setQuietWait(std::chrono::milliseconds wait)
+{
+    quietWaitNow = wait;
+}
+
+bool TerminalAccessible::notifyText(TApdTerminal* terminal, Told& told, bool whole)
 {
     const CellBuffer& buffer = terminal->Buffer();
     if (!AccessEvents::listening()) {
-        told = Told{QString(), buffer.rowsLost()}; // in full once a tool listens
-        return;
+        // In full once a tool listens.
+        told = Told{QString(), buffer.rowsLost(), {}, told.afterCarriageReturn};
+        return false;
     }
-    QString now = textOf(buffer);
-    QString before = std::move(told.text);
+    std::vector<int> starts;
+    const QString now = textOf(buffer, &starts);
+    QString& before = told.text;
     // Rows that moved out at the top went with their line ends.
     std::uint64_t lost = buffer.rowsLost() - told.rowsLost;
     qsizetype cut = 0;
@@ -67,24 +124,47 @@ void TerminalAccessible::notifyText(TApdTerminal* terminal, Told& told)
         const qsizetype end = before.indexOf(QLatin1Char('\n'), cut);
         cut = end < 0 ? before.size() : end + 1;
     }
-    if (cut > 0) {
-        QAccessibleTextRemoveEvent removed(terminal, 0, before.left(cut));
-        AccessEvents::send(removed);
-        before.remove(0, cut);
-    }
+    sendRemoved(terminal, 0, before.left(cut));
+    before.remove(0, cut);
+    told.rowsLost = buffer.rowsLost();
+
+    // The rewritten row, where it is still in the buffer.
+    std::optional<int> rewritten;
+    if (told.rewrittenRow && *told.rewrittenRow >= buffer.rowsLost() &&
+        *told.rewrittenRow - buffer.rowsLost() < starts.size())
+        rewritten = int(*told.rewrittenRow - buffer.rowsLost());
+    else
+        told.rewrittenRow.reset();
+
+    // What is ready to be told: the rows before the cursor's, their line
+    // ends with them; with `whole`, all.
+    const int cursorRow = std::clamp(buffer.cursorRow(), 0, int(starts.size()) - 1);
+    const qsizetype ready = whole ? now.size() : starts[std::size_t(cursorRow)];
+
     qsizetype same = 0;
     const qsizetype shorter = std::min(before.size(), now.size());
     while (same < shorter && before[same] == now[same])
         ++same;
+    // A rewritten row is told whole, even where it only adds to what it
+    // was told to be.
+    if (rewritten && same == before.size() && starts[std::size_t(*rewritten)] < before.size() &&
+        now.size() > before.size())
+        same = starts[std::size_t(*rewritten)];
     if (same < before.size()) {
-        QAccessibleTextRemoveEvent removed(terminal, int(same), before.mid(same));
-        AccessEvents::send(removed);
+        // From the start of the row that changed; told when that row is ready.
+        same = same == 0 ? 0 : before.lastIndexOf(QLatin1Char('\n'), same - 1) + 1;
+        if (same < ready || ready == now.size()) {
+            sendRemoved(terminal, same, before.mid(same));
+            sendInserted(terminal, same, now.mid(same, ready - same));
+            before = now.left(ready);
+        }
+    } else if (before.size() < ready) {
+        sendInserted(terminal, before.size(), now.mid(before.size(), ready - before.size()));
+        before = now.left(ready);
     }
-    if (same < now.size()) {
-        QAccessibleTextInsertEvent inserted(terminal, int(same), now.mid(same));
-        AccessEvents::send(inserted);
-    }
-    told = Told{std::move(now), buffer.rowsLost()};
+    if (rewritten && ready > starts[std::size_t(*rewritten)] && before.size() == ready)
+        told.rewrittenRow.reset(); // told as it is now
+    return before != now;
 }
 
 void TerminalAccessible::notifyCaret(TApdTerminal* terminal)
@@ -157,8 +237,10 @@ int TerminalAccessible::offsetOf(int row, int column) const
     const CellBuffer& buffer = terminal()->Buffer();
     int start = 0;
     for (int r = 0; r < row; ++r)
-        start += TerminalGlyphs::rowLength(buffer, r) + 1; // the line and its '\n'
-    return start + std::min(column, TerminalGlyphs::rowLength(buffer, row));
+        start += int(spokenRow(buffer, r).size()) + 1; // the line and its '\n'
+    std::vector<int> columns;
+    spokenRow(buffer, row, &columns);
+    return start + int(std::lower_bound(columns.begin(), columns.end(), column) - columns.begin());
 }
 
 int TerminalAccessible::cursorPosition() const
@@ -190,7 +272,14 @@ QRect TerminalAccessible::characterRect(int offset) const
     fullText(&starts);
     const auto after = std::upper_bound(starts.begin(), starts.end(), offset);
     const int row = std::max(0, int(after - starts.begin()) - 1);
-    const int column = std::clamp(offset - starts[row], 0, CellBuffer::Columns - 1);
+    std::vector<int> columns;
+    spokenRow(terminal()->Buffer(), row, &columns);
+    const int index = std::max(0, offset - starts[std::size_t(row)]);
+    // Past the line's last character: the cells after it.
+    const int past = columns.empty() ? 0 : columns.back() + 1;
+    const int column = std::min(index < int(columns.size()) ? columns[std::size_t(index)]
+                                                            : past + index - int(columns.size()),
+                                CellBuffer::Columns - 1);
     const QRect cell = terminal()->CellRect(row, column);
     return QRect(terminal()->viewport()->mapToGlobal(cell.topLeft()), cell.size());
 }

@@ -2,6 +2,7 @@
 // The terminal pane on a real serial line (a pseudo-terminal): what it shows
 // of received bytes, what it sends of typed keys, scrollback mode, its font.
 #include "Terminal.h"
+#include "TerminalAccessible.h"
 #include "AccessEvents.h"
 #include "TryMacros.h"
 #include "BoxRecorder.h"
@@ -27,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -522,13 +524,161 @@ TEST_F(TerminalOnPty, receivedTextIsToldAsInsertedText)
 
 TEST_F(TerminalOnPty, clearAllIsToldAsTheTextRemoved)
 {
-    receive("one\r\ntwo");
     ToldEvents events;
-    const QString before = allText(terminal);
-    QTest::qWait(100); // the text received is told first
-    events.told.clear();
+    receive("one\r\ntwo");
+    QTRY_COMPARE(events.count(QAccessible::TextInserted), 1); // "one", the rest still coming
     terminal.ClearAll();
-    EXPECT_EQ(events.applied(before), QString());
+    EXPECT_EQ(events.applied(QString()), QString());
+    EXPECT_EQ(allText(terminal), QString());
+}
+
+// How long the pane waits before it tells a line still coming, for one test.
+struct QuietWait
+{
+    explicit QuietWait(std::chrono::milliseconds wait) { TerminalAccessible::setQuietWait(wait); }
+    ~QuietWait() { TerminalAccessible::setQuietWait(saved); }
+    std::chrono::milliseconds saved = TerminalAccessible::quietWait();
+};
+constexpr std::chrono::hours Never{1};
+constexpr std::chrono::milliseconds Soon{50};
+
+QStringList insertedTexts(const ToldEvents& events)
+{
+    QStringList texts;
+    for (const auto& t : events.told)
+        if (t.type == QAccessible::TextInserted)
+            texts << t.text;
+    return texts;
+}
+
+// A line is told once, whole, when its line end comes, however many pieces
+// it came in and however long between them.
+TEST_F(TerminalOnPty, aLineIsToldWholeWhenItsLineEndComes)
+{
+    const QuietWait wait(Never);
+    ToldEvents events;
+    receive("hello\r\n");
+    QTRY_COMPARE(events.count(QAccessible::TextInserted), 1);
+    events.told.clear();
+    receive("DX de Q1ABC:     14025.0  Q2XYZ");
+    QTest::qWait(150); // painted before the rest comes
+    receive("  up\r\nWWV de Q");
+    QTRY_VERIFY(events.count(QAccessible::TextInserted) > 0);
+    QTest::qWait(150);
+    ASSERT_EQ(events.told.size(), 1u);
+    EXPECT_EQ(events.told[0].position, 6);
+    EXPECT_EQ(events.told[0].text, QStringLiteral("DX de Q1ABC:     14025.0  Q2XYZ  up\n"));
+}
+
+// A row the node rewrites after a bare carriage return (or mends with
+// backspaces) is told again as the whole row, once it is complete, even
+// where the new text begins as the old did or only adds to it.
+TEST_F(TerminalOnPty, aRewrittenRowIsToldWhole)
+{
+    const struct
+    {
+        const char* name;
+        QByteArray first;             // told as a line still coming
+        std::vector<QByteArray> then; // the rewrite and its line end, in pieces
+        const char* removed;
+        const char* inserted;
+    } cases[] = {
+        {"new line over a prompt",
+         "Q1OPR de Q0NODE 25-Dec 2034Z >",
+         {"\rWWV de Q0NODE <2034Z> : SFI=150\r\n"},
+         "Q1OPR de Q0NODE 25-Dec 2034Z >",
+         "WWV de Q0NODE <2034Z> : SFI=150\n"},
+        {"the same start, longer",
+         "To ALL de Q1ABC <2034Z",
+         {"\rTo ALL de Q1ABC <2034Z>: contest tonight\r\n"},
+         "To ALL de Q1ABC <2034Z",
+         "To ALL de Q1ABC <2034Z>: contest tonight\n"},
+        {"in pieces",
+         "Q1OPR de Q0NODE >",
+         {"\r", "DX de Q2XYZ: 7005.0", " Q3ABC\r\n"},
+         "Q1OPR de Q0NODE >",
+         "DX de Q2XYZ: 7005.0 Q3ABC\n"},
+        {"mended with backspaces", "sh/dz", {"\bx\r\n"}, "sh/dz", "sh/dx\n"},
+    };
+    const QuietWait wait(Soon);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        terminal.ClearAll();
+        ToldEvents events;
+        receive(c.first);
+        QTRY_COMPARE(insertedTexts(events), QStringList{QString::fromLatin1(c.first)});
+        events.told.clear();
+        {
+            const QuietWait longer(Never);
+            for (const QByteArray& piece : c.then) {
+                receive(piece);
+                QTest::qWait(150); // painted before the next piece comes
+            }
+            QTRY_VERIFY(events.count(QAccessible::TextInserted) > 0);
+            QTest::qWait(150);
+        }
+        ASSERT_EQ(events.told.size(), 2u);
+        EXPECT_EQ(events.told[0].type, QAccessible::TextRemoved);
+        EXPECT_EQ(events.told[0].position, 0);
+        EXPECT_EQ(events.told[0].text, QLatin1String(c.removed));
+        EXPECT_EQ(events.told[1].type, QAccessible::TextInserted);
+        EXPECT_EQ(events.told[1].position, 0);
+        EXPECT_EQ(events.told[1].text, QLatin1String(c.inserted));
+    }
+}
+
+// A line still coming is told when no more comes for a while (a prompt);
+// what then comes on it is told as added to it, not as the line again.
+TEST_F(TerminalOnPty, aLineStillComingIsToldOnceWhenQuiet)
+{
+    const QuietWait wait(Soon);
+    ToldEvents events;
+    receive("Q1OPR de Q0NODE >");
+    QTRY_COMPARE(insertedTexts(events), QStringList{QStringLiteral("Q1OPR de Q0NODE >")});
+    receive(" sh/dx\r\n");
+    QTRY_COMPARE(events.applied(QString()), allText(terminal));
+    EXPECT_EQ(insertedTexts(events),
+              (QStringList{QStringLiteral("Q1OPR de Q0NODE >"), QStringLiteral(" sh/dx\n")}));
+    EXPECT_EQ(events.count(QAccessible::TextRemoved), 0);
+}
+
+// The node's echo of typed keys is told as it comes, without waiting.
+TEST_F(TerminalOnPty, theEchoOfTypedKeysIsToldAtOnce)
+{
+    const QuietWait wait(Never);
+    ToldEvents events;
+    receive("Q1OPR de Q0NODE >");
+    QTest::keyClick(&terminal, Qt::Key_S);
+    ASSERT_EQ(pty.receive(2000, 1), QByteArray("s"));
+    receive("s");
+    QTRY_COMPARE(events.applied(QString()), allText(terminal));
+    QTest::keyClick(&terminal, Qt::Key_H);
+    ASSERT_EQ(pty.receive(2000, 1), QByteArray("h"));
+    receive("h");
+    QTRY_COMPARE(events.applied(QString()), QStringLiteral("Q1OPR de Q0NODE >sh"));
+    EXPECT_EQ(insertedTexts(events).last(), QStringLiteral("h"));
+}
+
+// A screen reader reads words, not the pictures drawn for control bytes:
+// a tab is a blank, a bell (and the like) nothing; the caret and the
+// character places follow the cells.
+TEST_F(TerminalOnPty, accessibleTextReadsTabAsBlankAndLeavesOutBells)
+{
+    ToldEvents events;
+    receive("\tsee you in the contest\a\x01\r\na\tb\ac");
+    EXPECT_EQ(shown(terminal, 0), QStringLiteral("\u25CBsee you in the contest\u2022\u263A"));
+    QAccessibleTextInterface* text = textOf(terminal);
+    const QString expected = QStringLiteral(" see you in the contest\na bc");
+    EXPECT_EQ(text->text(0, text->characterCount()), expected);
+    EXPECT_EQ(text->cursorPosition(), expected.size());
+    QTRY_VERIFY(events.count(QAccessible::TextInserted) > 0);
+    EXPECT_EQ(events.told[0].text, QStringLiteral(" see you in the contest\n"));
+
+    const int c = int(expected.size()) - 1; // the 'c', in the fifth cell of its row
+    const QRect cell = terminal.CellRect(1, 4);
+    const QRect rect = text->characterRect(c);
+    EXPECT_EQ(rect.topLeft(), terminal.viewport()->mapToGlobal(cell.topLeft()));
+    EXPECT_EQ(text->offsetAtPoint(rect.center()), c);
 }
 
 // The operator types here: an editable terminal, not a read-only text.
