@@ -35,6 +35,15 @@ QChar glyph(std::uint8_t byte)
     return QChar(char16_t(byte));
 }
 
+QString plainText(std::uint8_t byte)
+{
+    if (byte == '\t')
+        return QStringLiteral(" ");
+    if ((byte > 0 && byte < 32) || byte == 127)
+        return {};
+    return QString(glyph(byte));
+}
+
 int rowLength(const CellBuffer& buffer, int row)
 {
     int end = CellBuffer::Columns;

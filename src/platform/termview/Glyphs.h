@@ -15,6 +15,10 @@
 namespace TerminalGlyphs {
 
 QChar glyph(std::uint8_t byte);
+// A byte as text that is read or pasted elsewhere rather than seen: a tab
+// a blank, the other control bytes nothing (a bell is no text), the rest
+// their glyph.
+QString plainText(std::uint8_t byte);
 
 // One row as shown, trailing blanks cut off.
 QString rowText(const CellBuffer& buffer, int row);

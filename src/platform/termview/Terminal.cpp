@@ -124,12 +124,13 @@ bool isCopyKey(const QKeyEvent& event)
     return event.key() == Qt::Key_C && mods == (Qt::ControlModifier | Qt::ShiftModifier);
 }
 
-// One row's text from column first to last, trailing blanks cut off.
+// One row's text from column first to last as plain text (a tab a blank,
+// no pictures of control bytes), trailing blanks cut off.
 QString cellsText(const CellBuffer& buffer, int row, int first, int last)
 {
     QString text;
     for (int column = first; column <= last; ++column)
-        text.append(TerminalGlyphs::glyph(buffer.byteAt(row, column)));
+        text.append(TerminalGlyphs::plainText(buffer.byteAt(row, column)));
     while (text.endsWith(QLatin1Char(' ')))
         text.chop(1);
     return text;
@@ -806,7 +807,7 @@ QString TApdTerminal::CopyText(int* rows) const
         const int top = d->view.topRow();
         const int end = std::min(top + d->view.shownRows(), buffer.rowsWritten());
         for (int row = top; row < end; ++row)
-            lines << TerminalGlyphs::rowText(buffer, row);
+            lines << cellsText(buffer, row, 0, CellBuffer::Columns - 1);
     }
     if (rows)
         *rows = int(lines.size());

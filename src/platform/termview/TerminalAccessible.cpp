@@ -32,13 +32,10 @@ QString spokenRow(const CellBuffer& buffer, int row, std::vector<int>* columns =
     QString text;
     text.reserve(end);
     for (int column = 0; column < end; ++column) {
-        const std::uint8_t byte = buffer.byteAt(row, column);
-        if (byte == '\t')
-            text.append(QLatin1Char(' '));
-        else if ((byte > 0 && byte < 32) || byte == 127)
+        const QString plain = TerminalGlyphs::plainText(buffer.byteAt(row, column));
+        if (plain.isEmpty())
             continue;
-        else
-            text.append(TerminalGlyphs::glyph(byte));
+        text.append(plain);
         if (columns)
             columns->push_back(column);
     }

@@ -906,6 +906,21 @@ TEST_F(PaneKeys, copyWithoutAMarkTakesTheRowsShown)
     EXPECT_TRUE(QGuiApplication::clipboard()->text().endsWith(QStringLiteral("line 7")));
 }
 
+// What is pasted elsewhere is text: a tab the node sent is a blank and a bell
+// is nothing, though the pane shows their pictures.
+TEST_F(PaneKeys, copiedTextHasNoPicturesOfControlBytes)
+{
+    receive("Q7ZZZ says:\tsee you\a\r\n");
+    ASSERT_EQ(TerminalGlyphs::rowText(terminal.Buffer(), 0),
+              QStringLiteral("Q7ZZZ says:\u25CBsee you\u2022"));
+    terminal.CopyToClipboard();
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().startsWith(QStringLiteral("Q7ZZZ says: see you\n")))
+        << QGuiApplication::clipboard()->text().toStdString();
+    drag(cellCentre(0, 0), cellCentre(0, 20));
+    terminal.CopyToClipboard();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("Q7ZZZ says: see you"));
+}
+
 // A mark made by dragging, either way: from the cell pressed to the cell
 // dragged to, both included; it stays on its text as new rows push the
 // rows up, and goes with Clear Terminal.
