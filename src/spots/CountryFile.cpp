@@ -297,8 +297,10 @@ std::optional<Country> CountryFile::country(const QString& nameOrPrefix) const
 {
     const QString wanted = nameOrPrefix.trimmed();
     for (const Country& c : m_countries) {
-        if (wanted.compare(c.name, Qt::CaseInsensitive) == 0 ||
-            wanted.compare(c.prefix, Qt::CaseInsensitive) == 0)
+        // The same comparison as the wanted list's, so that the dialog and
+        // the alerts agree on which country a name is.
+        if (AsciiCase::sameIgnoringCase(wanted, c.name) ||
+            AsciiCase::sameIgnoringCase(wanted, c.prefix))
             return c;
     }
     return std::nullopt;

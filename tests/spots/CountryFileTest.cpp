@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Countries from a small country file in the CTY format.
 #include "CountryFile.h"
+#include "Alerts.h"
 #include "Fifo.h"
 #include "TestHook.h"
 
@@ -74,6 +75,21 @@ TEST_F(CountryLookup, aCountryIsFoundByItsNameOrMainPrefix)
     EXPECT_EQ(file.country(QStringLiteral(" q1z "))->name, "Q1 Polar Base");
     EXPECT_FALSE(file.country(QStringLiteral("Atlantis")));
     EXPECT_FALSE(file.country(QStringLiteral("Q8"))) << "a prefix, but no main prefix";
+}
+
+// A name beyond ASCII (country files are Latin-1) is found as the wanted
+// list matches it: its ASCII letters in any case, the others as they stand.
+TEST(CountryFile, aNameIsComparedAsTheWantedListComparesIt)
+{
+    CountryFile file;
+    file.load("\xC5land Islands: 15: 18: EU: 60.12: -19.93: -2.0: OH0:\n OH0;\n");
+    WantedList wanted;
+    wanted.setCountries({QStringLiteral("\u00C5LAND ISLANDS")});
+    const std::optional<Country> found = file.country(QStringLiteral("\u00C5LAND ISLANDS"));
+    ASSERT_TRUE(found);
+    EXPECT_TRUE(wanted.wants("OH0X", &*found));
+    EXPECT_FALSE(file.country(QStringLiteral("\u00E5land islands")))
+        << "the wanted list would not match it either";
 }
 
 TEST_F(CountryLookup, mainPrefixLosesItsAwardMark)
