@@ -16,9 +16,11 @@ void TypedLines::typed(std::string_view bytes)
         } else if (c == '\b') {
             if (!m_current.empty())
                 m_current.pop_back();
-        } else {
+        } else if (c == '\t' || (static_cast<unsigned char>(c) >= 32 && c != 127)) {
             m_current.push_back(c);
         }
+        // Other control bytes (Ctrl+C, Esc ...) are keys to the node, not text
+        // of the line: a recall neither types them again nor counts them.
     }
 }
 

@@ -17,10 +17,12 @@ TEST(TypedLines, aLineIsTheBytesUpToEnterWithBackspacesApplied)
     lines.typed("\r");
     lines.typed("bye\tnow\r");
     lines.typed("bye\tnow\r"); // the same again: kept once
+    lines.typed("sh/w\x03w\x1b\x7f\r"); // control keys are no text of the line
     lines.typed("half");
-    ASSERT_EQ(lines.lines().size(), 2u);
+    ASSERT_EQ(lines.lines().size(), 3u);
     EXPECT_EQ(lines.lines()[0], "sh/dx");
     EXPECT_EQ(lines.lines()[1], "bye\tnow");
+    EXPECT_EQ(lines.lines()[2], "sh/ww");
     EXPECT_EQ(lines.current(), "half");
 }
 
