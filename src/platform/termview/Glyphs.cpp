@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Glyphs.h"
 
+#include <algorithm>
+
 namespace TerminalGlyphs {
 
 namespace {
@@ -35,13 +37,34 @@ QChar glyph(std::uint8_t byte)
     return QChar(char16_t(byte));
 }
 
-QString plainText(std::uint8_t byte)
+QChar plainChar(std::uint8_t byte)
 {
     if (byte == '\t')
-        return QStringLiteral(" ");
+        return QLatin1Char(' ');
     if ((byte > 0 && byte < 32) || byte == 127)
         return {};
-    return QString(glyph(byte));
+    return glyph(byte);
+}
+
+QString plainRow(const CellBuffer& buffer, int row, int first, int last, std::vector<int>* columns)
+{
+    last = std::min(last, rowLength(buffer, row) - 1);
+    QString text;
+    text.reserve(std::max(0, last - first + 1));
+    for (int column = first; column <= last; ++column) {
+        const QChar plain = plainChar(buffer.byteAt(row, column));
+        if (plain.isNull())
+            continue;
+        text.append(plain);
+        if (columns)
+            columns->push_back(column);
+    }
+    while (text.endsWith(QLatin1Char(' '))) {
+        text.chop(1);
+        if (columns)
+            columns->pop_back();
+    }
+    return text;
 }
 
 int rowLength(const CellBuffer& buffer, int row)

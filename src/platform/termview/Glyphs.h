@@ -11,14 +11,19 @@
 #include <QChar>
 #include <QString>
 #include <cstdint>
+#include <vector>
 
 namespace TerminalGlyphs {
 
 QChar glyph(std::uint8_t byte);
 // A byte as text that is read or pasted elsewhere rather than seen: a tab
-// a blank, the other control bytes nothing (a bell is no text), the rest
-// their glyph.
-QString plainText(std::uint8_t byte);
+// a blank, the other control bytes nothing (a null QChar: a bell is no
+// text), the rest their glyph.
+QChar plainChar(std::uint8_t byte);
+// Columns `first` to `last` of a row as such text, trailing blanks cut off;
+// `columns` (where given) gets the column of each character.
+QString plainRow(const CellBuffer& buffer, int row, int first = 0,
+                 int last = CellBuffer::Columns - 1, std::vector<int>* columns = nullptr);
 
 // One row as shown, trailing blanks cut off.
 QString rowText(const CellBuffer& buffer, int row);

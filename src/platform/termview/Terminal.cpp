@@ -124,18 +124,6 @@ bool isCopyKey(const QKeyEvent& event)
     return event.key() == Qt::Key_C && mods == (Qt::ControlModifier | Qt::ShiftModifier);
 }
 
-// One row's text from column first to last as plain text (a tab a blank,
-// no pictures of control bytes), trailing blanks cut off.
-QString cellsText(const CellBuffer& buffer, int row, int first, int last)
-{
-    QString text;
-    for (int column = first; column <= last; ++column)
-        text.append(TerminalGlyphs::plainText(buffer.byteAt(row, column)));
-    while (text.endsWith(QLatin1Char(' ')))
-        text.chop(1);
-    return text;
-}
-
 } // namespace
 
 struct TApdTerminal::Impl
@@ -801,13 +789,13 @@ QString TApdTerminal::CopyText(int* rows) const
     QStringList lines;
     if (const std::optional<Impl::Mark> mark = d->mark()) {
         for (int row = mark->firstRow; row <= mark->lastRow; ++row)
-            lines << cellsText(buffer, row, row == mark->firstRow ? mark->firstColumn : 0,
+            lines << TerminalGlyphs::plainRow(buffer, row, row == mark->firstRow ? mark->firstColumn : 0,
                                row == mark->lastRow ? mark->lastColumn : CellBuffer::Columns - 1);
     } else {
         const int top = d->view.topRow();
         const int end = std::min(top + d->view.shownRows(), buffer.rowsWritten());
         for (int row = top; row < end; ++row)
-            lines << cellsText(buffer, row, 0, CellBuffer::Columns - 1);
+            lines << TerminalGlyphs::plainRow(buffer, row);
     }
     if (rows)
         *rows = int(lines.size());

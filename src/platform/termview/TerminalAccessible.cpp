@@ -23,30 +23,6 @@ QAccessibleInterface* terminalFactory(const QString& className, QObject* object)
 
 std::chrono::milliseconds quietWaitNow{1000};
 
-// One row as a screen reader reads it: a tab a blank, the other control
-// bytes' pictures nothing (a bell is no text), trailing blanks cut off.
-// `columns` gets the column of each character.
-QString spokenRow(const CellBuffer& buffer, int row, std::vector<int>* columns = nullptr)
-{
-    const int end = TerminalGlyphs::rowLength(buffer, row);
-    QString text;
-    text.reserve(end);
-    for (int column = 0; column < end; ++column) {
-        const QString plain = TerminalGlyphs::plainText(buffer.byteAt(row, column));
-        if (plain.isEmpty())
-            continue;
-        text.append(plain);
-        if (columns)
-            columns->push_back(column);
-    }
-    while (text.endsWith(QLatin1Char(' '))) {
-        text.chop(1);
-        if (columns)
-            columns->pop_back();
-    }
-    return text;
-}
-
 // The rows written so far, one line each; where each line starts.
 QString textOf(const CellBuffer& buffer, std::vector<int>* lineStarts = nullptr)
 {
@@ -56,7 +32,7 @@ QString textOf(const CellBuffer& buffer, std::vector<int>* lineStarts = nullptr)
             result.append(QLatin1Char('\n'));
         if (lineStarts)
             lineStarts->push_back(int(result.size()));
-        result.append(spokenRow(buffer, row));
+        result.append(TerminalGlyphs::plainRow(buffer, row));
     }
     return result;
 }
@@ -234,9 +210,9 @@ int TerminalAccessible::offsetOf(int row, int column) const
     const CellBuffer& buffer = terminal()->Buffer();
     int start = 0;
     for (int r = 0; r < row; ++r)
-        start += int(spokenRow(buffer, r).size()) + 1; // the line and its '\n'
+        start += int(TerminalGlyphs::plainRow(buffer, r).size()) + 1; // the line and its '\n'
     std::vector<int> columns;
-    spokenRow(buffer, row, &columns);
+    TerminalGlyphs::plainRow(buffer, row, 0, CellBuffer::Columns - 1, &columns);
     return start + int(std::lower_bound(columns.begin(), columns.end(), column) - columns.begin());
 }
 
@@ -270,7 +246,7 @@ QRect TerminalAccessible::characterRect(int offset) const
     const auto after = std::upper_bound(starts.begin(), starts.end(), offset);
     const int row = std::max(0, int(after - starts.begin()) - 1);
     std::vector<int> columns;
-    spokenRow(terminal()->Buffer(), row, &columns);
+    TerminalGlyphs::plainRow(terminal()->Buffer(), row, 0, CellBuffer::Columns - 1, &columns);
     const int index = std::max(0, offset - starts[std::size_t(row)]);
     // Past the line's last character: the cells after it.
     const int past = columns.empty() ? 0 : columns.back() + 1;
