@@ -56,21 +56,7 @@ QString shownText(const QByteArray& line)
 // How long a word for the operator stays at the foot of the window.
 constexpr std::chrono::seconds WordTime{6};
 
-const QString NoticeName = QStringLiteral("TkxMemoNotice");
 const QString WordName = QStringLiteral("TkxMemoWord");
-
-// What assistive tools are told of: an empty widget without size inside
-// the window, a notification named by its text, which a screen reader
-// speaks as it comes into view; the word at the foot of the window reads as
-// a notification too.
-QAccessibleInterface* noticeFactory(const QString&, QObject* object)
-{
-    if (!object || !object->isWidgetType() || !qobject_cast<TkxMemo*>(object->parent()))
-        return nullptr;
-    if (object->objectName() == NoticeName)
-        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Notification);
-    return nullptr;
-}
 
 } // namespace
 
@@ -86,11 +72,6 @@ TkxMemo::TkxMemo(QWidget* owner) : QPlainTextEdit(owner)
     m_mirrorTimer.setInterval(DeferredMirrorInterval);
     connect(&m_mirrorTimer, &QTimer::timeout, this, &TkxMemo::mirrorNow);
     new CaretLineMark(this);
-    static const bool factoryInstalled = [] {
-        QAccessible::installFactory(noticeFactory);
-        return true;
-    }();
-    Q_UNUSED(factoryInstalled);
     m_wordTimer.setSingleShot(true);
     m_wordTimer.setInterval(WordTime);
     connect(&m_wordTimer, &QTimer::timeout, this, [this] {
@@ -320,16 +301,7 @@ void TkxMemo::resizeEvent(QResizeEvent* event)
 
 void TkxMemo::Announce(const QString& text)
 {
-    if (!m_notice) {
-        m_notice = new QWidget(this);
-        m_notice->setObjectName(NoticeName);
-        m_notice->setAttribute(Qt::WA_TransparentForMouseEvents);
-        m_notice->resize(0, 0);
-        m_notice->show();
-    }
-    m_notice->setAccessibleName(text);
-    QAccessibleEvent shown(m_notice, QAccessible::ObjectShow);
-    AccessEvents::send(shown);
+    AccessEvents::announce(this, text);
 }
 
 void TkxMemo::SetLineLook(LineHighlight highlighted, LineNote note)

@@ -123,5 +123,4 @@ private:
     quint64 m_lastPressTime = 0;
     class QLabel* m_word = nullptr;
     QTimer m_wordTimer;
-    QWidget* m_notice = nullptr; // what assistive tools are told of
 };
