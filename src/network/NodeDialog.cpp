@@ -182,11 +182,20 @@ NodeSetup NodeDialog::setup() const
         typed.host = typed.host.mid(1, typed.host.size() - 2);
     typed.port = std::uint16_t(PortNumberBox->value());
     result.address = NodeAddress::parse(typed.toString()).value_or(typed);
-    result.login.callsign = CallsignEdit->text().trimmed().toLatin1();
+    // What is typed or pasted here is sent: a tab or another control
+    // character in it becomes a blank, so that every entry can be sent.
+    const auto sendable = [](const QString& text) {
+        QByteArray bytes = text.toLatin1();
+        for (char& c : bytes)
+            if (static_cast<unsigned char>(c) < 32 || c == 127)
+                c = ' ';
+        return bytes.trimmed();
+    };
+    result.login.callsign = sendable(CallsignEdit->text());
     for (const QString& line : CommandsEdit->toPlainText().split(u'\n')) {
-        const QString command = line.trimmed();
+        const QByteArray command = sendable(line);
         if (!command.isEmpty())
-            result.login.commands.append(command.toLatin1().left(255));
+            result.login.commands.append(command.left(255));
     }
     return result;
 }

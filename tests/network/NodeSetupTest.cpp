@@ -16,6 +16,7 @@
 #include "Kxmemo16.h"
 #include "MessageBox.h"
 #include "NodeLinkStatus.h"
+#include "LoginWatcher.h"
 #include "NodeDialog.h"
 #include "NodeProfiles.h"
 #include "NodeSocketDevice.h"
@@ -260,6 +261,24 @@ TEST_F(NodeSetup, communicationsShowsThePortOfTheSettingsFileAtItsFirstRun)
 // example as if it were the host; and a letter of its own on every field and
 // button, OK and Cancel too (Alt and a letter that no control has goes to the
 // commands box as typed text).
+// A tab pasted into the dialog is a blank in what it sets up, so that the
+// log-in never holds an entry that would not be sent.
+TEST(NodeDialogForm, aTabPastedIntoTheLoginBecomesABlank)
+{
+    const ComPortNames names;
+    const NodeProfiles none;
+    NodeDialog dialog(names, none);
+    dialog.showPort(2);
+    dialog.HostEdit->setText("dxc.example.net");
+    dialog.CallsignEdit->setText("Q1OPR\t");
+    dialog.CommandsEdit->setPlainText("set/page\t0\r\n\tsh/dx 3");
+    const auto setup = dialog.setup();
+    EXPECT_EQ(setup.login.callsign, "Q1OPR");
+    EXPECT_EQ(setup.login.commands, (QList<QByteArray>{"set/page 0", "sh/dx 3"}));
+    for (const QByteArray& command : setup.login.commands)
+        EXPECT_TRUE(isSendableLine(command)) << command.constData();
+}
+
 TEST(NodeDialogForm, readsTheHintWithTheAddressAndHasLettersForOkAndCancel)
 {
     const ComPortNames names;
