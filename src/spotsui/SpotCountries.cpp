@@ -49,8 +49,13 @@ void SpotCountries::loadFile()
 
 void SpotCountries::load(const TIniFile& ini)
 {
-    m_file = QString::fromLocal8Bit(ini.ReadString(countrySection, QStringLiteral("Path"), {}));
-    loadFile();
+    const QString file =
+        QString::fromLocal8Bit(ini.ReadString(countrySection, QStringLiteral("Path"), {}));
+    // The file of the places searched is read already; another is read now.
+    if (file != m_file) {
+        m_file = file;
+        loadFile();
+    }
     emit countriesChanged();
 }
 
