@@ -261,6 +261,9 @@ void TTarvik16main::bindHandlers()
     bind(About1, &TTarvik16main::About1Click);
     // Queued: a problem found while a line is routed is shown once the
     // routing handler has ended, not from inside it.
+    m_focusAfterBoxTimer.setSingleShot(true);
+    m_focusAfterBoxTimer.setInterval(1000);
+    connect(&m_focusAfterBoxTimer, &QTimer::timeout, this, [this] { m_focusAfterBox.clear(); });
     connect(
         Spots, &SpotFeatures::problem, this,
         [this](const QString& title, const QString& text) {
@@ -273,8 +276,10 @@ void TTarvik16main::bindHandlers()
             if (isActiveWindow())
                 back->setFocus(Qt::OtherFocusReason);
             // The window manager may make the window active again only now.
+            // (Only for that activation: a second box within the second
+            // restarts the wait for its own.)
             m_focusAfterBox = back;
-            QTimer::singleShot(1000, this, [this] { m_focusAfterBox.clear(); });
+            m_focusAfterBoxTimer.start();
         },
         Qt::QueuedConnection);
     connect(

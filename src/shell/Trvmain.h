@@ -16,6 +16,7 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <QTimer>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -192,4 +193,5 @@ private:
     // spot feature's box (the DX window the operator tuned from), instead
     // of the pane; only for the activation that ends the box.
     QPointer<QWidget> m_focusAfterBox;
+    QTimer m_focusAfterBoxTimer;
 };
