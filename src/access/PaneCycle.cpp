@@ -13,10 +13,26 @@ PaneCycle::PaneCycle(QWidget* window, const QList<QWidget*>& panes) : QObject(wi
 {
     for (QWidget* pane : panes)
         m_panes.append(pane);
+    addKeys(window);
+}
+
+void PaneCycle::addKeys(QWidget* window)
+{
+    if (!window || m_windows.contains(window))
+        return;
+    m_windows.append(window);
     auto* forward = new QShortcut(QKeySequence(Qt::Key_F6), window);
     auto* backward = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F6), window);
     connect(forward, &QShortcut::activated, this, &PaneCycle::next);
     connect(backward, &QShortcut::activated, this, &PaneCycle::previous);
+}
+
+void PaneCycle::addPane(QWidget* pane)
+{
+    if (!pane || m_panes.contains(pane))
+        return;
+    m_panes.append(pane);
+    addKeys(pane->window());
 }
 
 int PaneCycle::currentIndex() const
@@ -71,6 +87,11 @@ void PaneCycle::move(int step)
             index = (index + step + count) % count;
         QWidget* pane = m_panes[index];
         if (pane && pane->isVisible() && pane->isEnabled()) {
+            QWidget* window = pane->window();
+            if (!window->isActiveWindow()) {
+                window->raise();
+                window->activateWindow();
+            }
             pane->setFocus(Qt::ShortcutFocusReason);
             announceTerminal(pane);
             return;

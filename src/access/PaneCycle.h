@@ -4,6 +4,10 @@
 // Shift+F6 to the one before, round the end. Each pane is a widget; the pane
 // that has the focus is the one that holds the focus widget. When none does,
 // F6 goes to the first pane and Shift+F6 to the last.
+//
+// A pane may be a window of its own (the spot table, a band map): F6 and
+// Shift+F6 work in it too, and reaching it raises and activates it. A pane
+// that is not shown (a window closed) is passed over.
 
 #include <QList>
 #include <QObject>
@@ -17,6 +21,10 @@ class PaneCycle : public QObject
 public:
     PaneCycle(QWidget* window, const QList<QWidget*>& panes);
 
+    // Adds a pane after the others; a pane in a window of its own gets the
+    // keys there too. A pane already in the cycle stays where it is.
+    void addPane(QWidget* pane);
+
     void next() { move(+1); }
     void previous() { move(-1); }
 
@@ -26,5 +34,8 @@ public:
 private:
     void move(int step);
 
+    void addKeys(QWidget* window);
+
     QList<QPointer<QWidget>> m_panes;
+    QList<QPointer<QWidget>> m_windows; // the windows with the keys
 };

@@ -11,6 +11,7 @@
 #include "Kxmemo16.h"
 #include "Pty.h"
 #include "SpeechControl.h"
+#include "PaneCycle.h"
 #include "SpeechEngine.h"
 #include "SpotFeatures.h"
 #include "Terminal.h"
@@ -21,6 +22,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFrame>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
@@ -220,6 +222,35 @@ TEST_F(Access, f6GoesRoundThePanesAndShiftF6GoesBack)
         QTest::keyClick(focus(), Qt::Key_F6, Qt::ShiftModifier);
         EXPECT_EQ(focus(), expected) << expected->objectName().toStdString();
     }
+}
+
+// A pane in a window of its own (the spot table): F6 reaches it when it is
+// open, works from inside it, and passes it over once it is closed.
+TEST_F(Access, f6ReachesAPaneInAWindowOfItsOwnWhileItIsOpen)
+{
+    TTarvik16main& w = *window;
+    QWidget table;
+    table.setWindowTitle(QStringLiteral("Spot Table"));
+    auto* view = new QLineEdit(&table);
+    window->Panes->addPane(view);
+    table.show();
+    w.activateWindow();
+    QTRY_VERIFY(w.isActiveWindow());
+    w.kxMemoAnnouncements->setFocus();
+    QTest::keyClick(focus(), Qt::Key_F6);
+    QTRY_COMPARE(focus(), view);
+    EXPECT_TRUE(table.isActiveWindow());
+    QTest::keyClick(focus(), Qt::Key_F6);
+    QTRY_COMPARE(focus(), w.ApdTerminal1);
+    QTest::keyClick(focus(), Qt::Key_F6, Qt::ShiftModifier);
+    QTRY_COMPARE(focus(), view);
+
+    table.hide();
+    w.activateWindow();
+    QTRY_VERIFY(w.isActiveWindow());
+    w.kxMemoAnnouncements->setFocus();
+    QTest::keyClick(focus(), Qt::Key_F6);
+    EXPECT_EQ(focus(), w.ApdTerminal1);
 }
 
 // F6 into the terminal pane: the focus is the pane's own, a focused
