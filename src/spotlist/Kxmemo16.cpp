@@ -207,7 +207,7 @@ void TkxMemo::mirrorNow()
         for (QTextBlock block = doc->findBlockByNumber(firstNew); block.isValid();
              block = block.next()) {
             block.layout()->setCacheEnabled(true);
-            if (m_highlighted)
+            if (m_highlighted || m_marked)
                 applyLook(block);
         }
     }
@@ -316,6 +316,12 @@ void TkxMemo::SetLineLook(LineHighlight highlighted, LineNote note)
     RefreshLineLooks();
 }
 
+void TkxMemo::SetLineMark(LineHighlight marked)
+{
+    m_marked = std::move(marked);
+    RefreshLineLooks();
+}
+
 void TkxMemo::RefreshLineLooks()
 {
     QTextCursor cursor(document());
@@ -328,19 +334,27 @@ void TkxMemo::RefreshLineLooks()
 
 void TkxMemo::applyLook(const QTextBlock& block)
 {
-    const bool highlighted = m_highlighted && m_highlighted(block.text().toLatin1());
-    if (block.blockFormat().hasProperty(QTextFormat::BackgroundBrush) == highlighted)
+    // The look a block has now is kept in its format: most lines keep theirs.
+    enum Look { Plain, Marked, StandsOut };
+    constexpr int LookProperty = QTextFormat::UserProperty + 1;
+    const QByteArray text = block.text().toLatin1();
+    const Look look = m_highlighted && m_highlighted(text) ? StandsOut
+                      : m_marked && m_marked(text)         ? Marked
+                                                           : Plain;
+    if (block.blockFormat().intProperty(LookProperty) == look)
         return;
     QTextCursor cursor(block);
     QTextBlockFormat format = block.blockFormat();
+    format.setProperty(LookProperty, int(look));
     QTextCharFormat chars;
-    if (highlighted) {
+    chars.setFontWeight(look == StandsOut ? QFont::Bold : QFont::Normal);
+    chars.setFontUnderline(look == Marked);
+    if (look == StandsOut)
         format.setBackground(QColor(0xFF, 0xF0, 0x80));
-        chars.setFontWeight(QFont::Bold);
-    } else {
+    else if (look == Marked)
+        format.setBackground(QColor(0xD8, 0xF5, 0xD8));
+    else
         format.clearBackground();
-        chars.setFontWeight(QFont::Normal);
-    }
     cursor.setBlockFormat(format);
     cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
     cursor.mergeCharFormat(chars);

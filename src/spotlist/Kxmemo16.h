@@ -65,6 +65,10 @@ public:
     using LineHighlight = std::function<bool(const QByteArray& line)>;
     using LineNote = std::function<QString(const QByteArray& line)>;
     void SetLineLook(LineHighlight highlighted, LineNote note);
+    // A second look, for lines worth a glance that do not stand out (a spot
+    // the station needs): underlined on a pale green band. The note says why
+    // in words, for assistive tools and the tool tip.
+    void SetLineMark(LineHighlight marked);
     void RefreshLineLooks();
 
     // Puts the caret at the start of the newest line and the view on it.
@@ -112,6 +116,7 @@ private:
     bool m_deferred = false;
     QTimer m_mirrorTimer;
     LineHighlight m_highlighted;
+    LineHighlight m_marked;
     LineNote m_note;
     QString m_description;     // the window's own, before any line's note
     QString m_madeDescription; // the last one made from a line's note

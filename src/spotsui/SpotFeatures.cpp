@@ -128,6 +128,35 @@ void SpotFeatures::refreshWindow()
         highlighted = [this](const QByteArray& line) { return isWanted(line); };
     m_dx->SetLineLook(std::move(highlighted), [this](const QByteArray& line) {
         const QString note = lineNote(line);
-        return note.isEmpty() || !isWanted(line) ? note : tr("Wanted: %1").arg(note);
+        if (note.isEmpty())
+            return note;
+        QStringList why;
+        if (isWanted(line))
+            why << tr("Wanted");
+        if (const QString needed = neededText(neededOf(line)); !needed.isEmpty())
+            why << (why.isEmpty() ? needed.left(1).toUpper() + needed.mid(1) : needed);
+        return why.isEmpty() ? note : tr("%1: %2").arg(why.join(QStringLiteral(", ")), note);
     });
+    TkxMemo::LineHighlight marked;
+    if (m_needed) {
+        marked = [this](const QByteArray& line) {
+            const Needed needed = neededOf(line);
+            return needed >= Needed::NewMode;
+        };
+    }
+    m_dx->SetLineMark(std::move(marked));
+}
+
+void SpotFeatures::setNeeded(NeededOf neededOf)
+{
+    m_needed = std::move(neededOf);
+    refreshWindow();
+}
+
+Needed SpotFeatures::neededOf(const QByteArray& line) const
+{
+    if (!m_needed)
+        return Needed::Nothing;
+    const std::optional<Spot> spot = SpotReader::read(line);
+    return spot ? m_needed(*spot) : Needed::Nothing;
 }

@@ -19,6 +19,7 @@
 // them, only once the operator has changed one.
 
 #include "Feature.h"
+#include "Needed.h"
 #include "SpotCountries.h"
 #include "SpotDialogs.h"
 #include "SpotGate.h"
@@ -80,6 +81,13 @@ public:
     QString countryName(const QByteArray& line) const;
     QString countryOf(const Spot& spot) const;
     bool isWanted(const QByteArray& line) const;
+    // What the station's log says of a spot (Nothing without a log); lines
+    // of a new country, band or mode are marked, and every line's note says
+    // its status in words. Call neededChanged() when the log changes.
+    using NeededOf = std::function<Needed(const Spot& spot)>;
+    void setNeeded(NeededOf neededOf);
+    void neededChanged() { refreshWindow(); }
+    Needed neededOf(const QByteArray& line) const;
     // Sets the radio to the spot of this line; a line that is no spot is
     // passed over. The DX window says how it went ("Radio on 14025.0 kHz
     // CW, Q9XYZ", or why not) at its foot, and assistive tools are told.
@@ -123,4 +131,5 @@ private:
     void refreshWindow();
 
     TkxMemo* m_dx;
+    NeededOf m_needed;
 };

@@ -226,4 +226,28 @@ TEST_F(ChoosingLines, highlightFollowsTheRuleForNewAndOldLines)
     EXPECT_EQ(memo.accessibleDescription(), "Q9XYZ. DX spots");
 }
 
+// A marked line (a spot the station needs) has a look of its own that is
+// more than a colour; a line that stands out keeps its look over the mark.
+TEST_F(ChoosingLines, markedLinesAreUnderlinedAndStandingOutWinsOverTheMark)
+{
+    memo.SetLineLook([](const QByteArray& line) { return line.endsWith("Q9XYA"); },
+                     [](const QByteArray&) { return QString(); });
+    memo.SetLineMark([](const QByteArray& line) { return line.startsWith("DX de"); });
+    auto look = [this](int block) {
+        const QTextBlock b = memo.document()->findBlockByNumber(block);
+        QTextCursor cursor(b);
+        cursor.movePosition(QTextCursor::NextCharacter);
+        const QTextCharFormat chars = cursor.charFormat();
+        return std::pair{chars.fontUnderline(), chars.fontWeight() == QFont::Bold};
+    };
+    EXPECT_EQ(look(1), std::pair(true, false));  // marked
+    EXPECT_EQ(look(2), std::pair(false, true));  // stands out
+    memo.SetDXLine("DX de Q1ABC: 1825.0 Q9XYC");
+    EXPECT_EQ(look(4), std::pair(true, false));
+    memo.SetLineMark({});
+    EXPECT_EQ(look(1), std::pair(false, false));
+    EXPECT_FALSE(memo.document()->findBlockByNumber(1).blockFormat().hasProperty(
+        QTextFormat::BackgroundBrush));
+}
+
 } // namespace

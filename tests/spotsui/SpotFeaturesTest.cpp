@@ -180,6 +180,47 @@ TEST_F(SpotsOnTheWindow, withoutACountryFileEverythingElseWorks)
     EXPECT_EQ(w.kxDXWindow->LineCount(), 2);
 }
 
+// What the station's log says of a spot shows on its line: a new country,
+// band or mode is marked (underlined, more than a colour), and every note
+// says the status in words for the tool tip and the screen reader.
+TEST_F(SpotsOnTheWindow, neededSpotsAreMarkedAndTheirNotesSayWhy)
+{
+    TTarvik16main& w = startMonitoring();
+    w.Spots->setNeeded([](const Spot& spot) {
+        return spot.call == "Q9XYZ"   ? Needed::NewCountry
+               : spot.call == "Q1DEF" ? Needed::Worked
+               : spot.call == "Q2GHI" ? Needed::NewBand
+                                      : Needed::Nothing;
+    });
+    w.Spots->setAlertSettings({{QStringLiteral("Q2GHI")}, {}, false, false});
+    sendLines({"DX de Q1ABC: 14025.0 Q9XYZ CQ 1200Z", "DX de Q1ABC: 14030.0 Q1DEF CQ 1201Z",
+               "DX de Q1ABC: 7010.0 Q2GHI CQ 1202Z", "DX de Q1ABC: 7012.0 Q3JKL CQ 1203Z"});
+    w.kxDXWindow->SetDeferredMirror(false);
+    const struct
+    {
+        int block;
+        bool underlined;
+        const char* note;
+    } cases[] = {
+        {1, true, "New country: Q9XYZ, 14025.0 kHz, 20m CW"},
+        {2, false, "Worked: Q1DEF, 14030.0 kHz, 20m CW"},
+        {3, false, "Wanted, new band: Q2GHI, 7010.0 kHz, 40m CW"}, // stands out instead
+        {4, false, "Q3JKL, 7012.0 kHz, 40m CW"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.note);
+        const QTextBlock block = w.kxDXWindow->document()->findBlockByNumber(c.block);
+        QTextCursor cursor(block);
+        cursor.movePosition(QTextCursor::NextCharacter);
+        EXPECT_EQ(cursor.charFormat().fontUnderline(), c.underlined);
+        EXPECT_EQ(w.Spots->lineNote(block.text().toLatin1()).isEmpty(), false);
+        w.kxDXWindow->setTextCursor(QTextCursor(block));
+        EXPECT_TRUE(w.kxDXWindow->accessibleDescription().startsWith(
+            QString::fromLatin1(c.note) + QStringLiteral(". ")))
+            << w.kxDXWindow->accessibleDescription().toStdString();
+    }
+}
+
 TEST_F(SpotsOnTheWindow, aCountryFileWhereAPackagePutsOneIsFoundThere)
 {
     // As on a machine with tlf installed: the package's place holds one.
