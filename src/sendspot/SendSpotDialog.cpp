@@ -51,6 +51,9 @@ SendSpotDialog::SendSpotDialog(QWidget* parent) : QDialog(parent)
     previewLabel->setWordWrap(true);
     previewLabel->setTextFormat(Qt::PlainText);
     previewLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // Room for the longest reason, so the dialog does not jump as it is typed.
+    previewLabel->setMinimumHeight(previewLabel->fontMetrics().lineSpacing() * 3);
+    previewLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     layout->addWidget(previewLabel);
     stateLabel = new QLabel(this);
     stateLabel->setWordWrap(true);
@@ -68,7 +71,7 @@ SendSpotDialog::SendSpotDialog(QWidget* parent) : QDialog(parent)
     for (QLineEdit* edit : {frequencyEdit, callEdit, commentEdit})
         connect(edit, &QLineEdit::textChanged, this, &SendSpotDialog::update);
     update();
-    resize(460, sizeHint().height());
+    resize(520, sizeHint().height());
 }
 
 void SendSpotDialog::fill(std::optional<double> kHz, const QString& call)
