@@ -17,6 +17,11 @@ SendSpotFeature::~SendSpotFeature()
     delete m_dialog.data();
 }
 
+SendSpotDialog* SendSpotFeature::dialog() const
+{
+    return m_dialog.data();
+}
+
 QList<Feature::Command> SendSpotFeature::commands()
 {
     return {{SendSpot1, [this] { open(); }}};

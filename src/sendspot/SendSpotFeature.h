@@ -52,7 +52,7 @@ public:
     void open(double kHz, const QString& call);
 
     // The dialog while it is open; null otherwise.
-    SendSpotDialog* dialog() const { return m_dialog; }
+    SendSpotDialog* dialog() const;
 
 signals:
     // A line went to the node.
