@@ -227,7 +227,7 @@ AlertsDialog::AlertsDialog(QWidget* parent) : QDialog(parent)
     layout->addWidget(graded);
     layout->addWidget(okCancel(this));
     setCountries(nullptr, {});
-    resize(440, 560);
+    resize(480, 580);
 }
 
 void AlertsDialog::SetTestHook(Asker asker)
