@@ -93,6 +93,23 @@ QGroupBox* boxGroup(const QString& title, std::span<const T> items, QMap<T, QChe
 
 } // namespace
 
+bool AlertSettings::alertsNeeded(Needed needed) const
+{
+    switch (needed) {
+    case Needed::NewCountry:
+        return newCountry;
+    case Needed::NewBand:
+        return newBand;
+    case Needed::NewMode:
+        return newMode;
+    case Needed::Worked:
+    case Needed::WorkedConfirmed:
+    case Needed::Nothing:
+        break;
+    }
+    return false;
+}
+
 QStringList splitCalls(const QString& text)
 {
     static const QRegularExpression separators(QStringLiteral("[\\s,;]+"));
@@ -171,6 +188,35 @@ AlertsDialog::AlertsDialog(QWidget* parent) : QDialog(parent)
     countryStateLabel->setWordWrap(true);
     notifyBox = new QCheckBox(tr("Desktop &notification"), this);
     soundBox = new QCheckBox(tr("&Sound"), this);
+    // What the spot table and the station's log add; off, alerts are
+    // raised at the DX line as they always were.
+    auto* graded = new QGroupBox(tr("From the spot table and the station's log"), this);
+    auto* gradedLayout = new QVBoxLayout(graded);
+    onlyValidBox = new QCheckBox(tr("only &valid spots"), graded);
+    auto* onlyValidHint = new QLabel(tr("A wanted call is alerted once its row in the spot table "
+                                        "is graded V (valid), not at its DX line."),
+                                     graded);
+    onlyValidHint->setWordWrap(true);
+    auto* neededLabel = new QLabel(tr("Alert a spot the station's log needs as:"), graded);
+    neededLabel->setWordWrap(true);
+    newCountryBox = new QCheckBox(tr("new co&untry"), graded);
+    newBandBox = new QCheckBox(tr("new &band"), graded);
+    newModeBox = new QCheckBox(tr("new &mode"), graded);
+    auto* neededRow = new QHBoxLayout;
+    neededRow->addWidget(newCountryBox);
+    neededRow->addWidget(newBandBox);
+    neededRow->addWidget(newModeBox);
+    neededRow->addStretch();
+    auto* bustedHint = new QLabel(tr("A busted spot (B) is never alerted."), graded);
+    bustedHint->setWordWrap(true);
+    gradedLayout->addWidget(onlyValidBox);
+    gradedLayout->addWidget(onlyValidHint);
+    gradedLayout->addWidget(neededLabel);
+    gradedLayout->addLayout(neededRow);
+    gradedLayout->addWidget(bustedHint);
+    describe(onlyValidBox, {onlyValidHint, bustedHint});
+    for (QCheckBox* box : {newCountryBox, newBandBox, newModeBox})
+        describe(box, {neededLabel, bustedHint});
     layout->addWidget(callsLabel);
     layout->addWidget(callsEdit);
     layout->addWidget(countriesLabel);
@@ -178,9 +224,10 @@ AlertsDialog::AlertsDialog(QWidget* parent) : QDialog(parent)
     layout->addWidget(countryStateLabel);
     layout->addWidget(notifyBox);
     layout->addWidget(soundBox);
+    layout->addWidget(graded);
     layout->addWidget(okCancel(this));
     setCountries(nullptr, {});
-    resize(420, 380);
+    resize(480, 580);
 }
 
 void AlertsDialog::SetTestHook(Asker asker)
@@ -262,6 +309,10 @@ void AlertsDialog::setSettings(const AlertSettings& s)
     m_keptCountries = s.countries;
     notifyBox->setChecked(s.notify);
     soundBox->setChecked(s.sound);
+    onlyValidBox->setChecked(s.onlyValid);
+    newCountryBox->setChecked(s.newCountry);
+    newBandBox->setChecked(s.newBand);
+    newModeBox->setChecked(s.newMode);
 }
 
 AlertSettings AlertsDialog::settings() const
@@ -271,6 +322,10 @@ AlertSettings AlertsDialog::settings() const
     s.countries = splitCountries(countriesEdit->toPlainText());
     s.notify = notifyBox->isChecked();
     s.sound = soundBox->isChecked();
+    s.onlyValid = onlyValidBox->isChecked();
+    s.newCountry = newCountryBox->isChecked();
+    s.newBand = newBandBox->isChecked();
+    s.newMode = newModeBox->isChecked();
     return s;
 }
 

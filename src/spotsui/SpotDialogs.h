@@ -9,6 +9,7 @@
 // accessible description, and OK and Cancel have letters that no other
 // item of the dialog uses.
 
+#include "Needed.h"
 #include "SpotFilter.h"
 
 #include <QDialog>
@@ -34,12 +35,21 @@ public:
     QMap<Mode, QCheckBox*> modeBoxes;
 };
 
+// The wanted stations, how an alert is raised, and, where the spot table
+// grades spots and the station's log says what is needed: whether a wanted
+// call waits until its row is valid, and which needed spots are alerted.
 struct AlertSettings
 {
     QStringList calls;
     QStringList countries;
     bool notify = true;
     bool sound = true;
+    bool onlyValid = false;
+    bool newCountry = false;
+    bool newBand = false;
+    bool newMode = false;
+    // Whether a spot needed so is alerted (never for nothing new or worked).
+    bool alertsNeeded(Needed needed) const;
     friend bool operator==(const AlertSettings&, const AlertSettings&) = default;
 };
 
@@ -63,6 +73,10 @@ public:
     QLabel* countryStateLabel = nullptr;
     QCheckBox* notifyBox = nullptr;
     QCheckBox* soundBox = nullptr;
+    QCheckBox* onlyValidBox = nullptr;
+    QCheckBox* newCountryBox = nullptr;
+    QCheckBox* newBandBox = nullptr;
+    QCheckBox* newModeBox = nullptr;
 
     // The question about unknown countries: true keeps them. Tests answer it
     // in advance; unset, a box asks.

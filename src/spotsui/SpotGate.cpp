@@ -10,10 +10,23 @@
 #include <QAction>
 #include <QApplication>
 
+#include <algorithm>
+
 namespace {
 
 const QString filterSection = QStringLiteral("Spot Filter");
 const QString alertsSection = QStringLiteral("Spot Alerts");
+const QString onlyValidKey = QStringLiteral("Only Valid");
+const QString neededKey = QStringLiteral("Needed");
+
+// The kinds of needed spot that may be chosen, in the order they are written.
+constexpr Needed neededKinds[] = {Needed::NewCountry, Needed::NewBand, Needed::NewMode};
+
+// Whether the file has the entry at all (whatever its value).
+bool hasEntry(const TIniFile& ini, const QString& section, const QString& key)
+{
+    return ini.ReadString(section, key, "a") != "a" || ini.ReadString(section, key, "b") != "b";
+}
 
 } // namespace
 
@@ -39,7 +52,8 @@ bool SpotGate::showsSpot(const Spot& spot) const
 
 void SpotGate::spotSeen(const Spot& spot, bool shown)
 {
-    if (!shown || m_wanted.isEmpty())
+    // With only valid spots, a wanted call waits for its row's V.
+    if (!shown || m_wanted.isEmpty() || m_onlyValid)
         return;
     const std::optional<Country> country = m_countries.countryOf(spot);
     if (m_wanted.wants(spot.call, country ? &*country : nullptr))
@@ -66,6 +80,37 @@ void SpotGate::alert(const Spot& spot, const std::optional<Country>& country)
             .arg(QString::fromLatin1(spot.frequency), BandPlan::name(spot.mode),
                  QString::fromLatin1(spot.spotter), QString::fromLatin1(spot.comment));
     notify(summary, body, tr("Wanted: %1").arg(summary));
+}
+
+void SpotGate::rowGraded(const QByteArray& call, Band band, Mode mode, double kHz, SpotGrade grade,
+                         Needed needed, const QString& country)
+{
+    if (grade == SpotGrade::Busted || !m_filter.showsBand(band) || !m_filter.showsMode(mode))
+        return;
+    const AlertSettings settings = alertSettings();
+    const bool gradeDue = !m_onlyValid || grade == SpotGrade::Valid;
+    QStringList why;
+    if (m_onlyValid && grade == SpotGrade::Valid && !m_wanted.isEmpty()) {
+        std::optional<Country> known;
+        if (!country.isEmpty())
+            known = m_countries.countries().country(country);
+        if (!known && !country.isEmpty())
+            known = Country{country, {}, {}, 0, 0};
+        if (m_wanted.wants(call, known ? &*known : nullptr))
+            why << tr("wanted");
+    }
+    if (gradeDue && settings.alertsNeeded(needed))
+        why << neededText(needed);
+    if (why.isEmpty() || !m_throttle.letThrough(call, band, m_clock()))
+        return;
+    const QString summary =
+        tr("%1 on %2: %3")
+            .arg(QString::fromLatin1(call), BandPlan::name(band), why.join(QStringLiteral(", ")));
+    const QString where = country.isEmpty() ? QString() : QStringLiteral(", %1").arg(country);
+    const QString body =
+        tr("%1 kHz %2, %3%4")
+            .arg(QString::number(kHz, 'f', 1), BandPlan::name(mode), gradeWord(grade), where);
+    notify(summary, body, summary);
 }
 
 void SpotGate::alertTalk(const QByteArray& line)
@@ -97,7 +142,8 @@ void SpotGate::setFilter(const SpotFilter& filter)
 
 AlertSettings SpotGate::alertSettings() const
 {
-    return {m_wanted.calls(), m_wanted.countries(), m_notify, m_soundOn};
+    return {m_wanted.calls(), m_wanted.countries(), m_notify,  m_soundOn,
+            m_onlyValid,      m_newCountry,         m_newBand, m_newMode};
 }
 
 void SpotGate::setAlertSettings(const AlertSettings& settings)
@@ -108,6 +154,10 @@ void SpotGate::setAlertSettings(const AlertSettings& settings)
     m_wanted.setCountries(settings.countries);
     m_notify = settings.notify;
     m_soundOn = settings.sound;
+    m_onlyValid = settings.onlyValid;
+    m_newCountry = settings.newCountry;
+    m_newBand = settings.newBand;
+    m_newMode = settings.newMode;
     m_changed = true;
     emit wantedChanged();
 }
@@ -124,6 +174,17 @@ void SpotGate::load(const TIniFile& ini)
                               .split(QLatin1Char(';'), Qt::SkipEmptyParts));
     m_notify = ini.ReadInteger(alertsSection, QStringLiteral("Notify"), 1) != 0;
     m_soundOn = ini.ReadInteger(alertsSection, QStringLiteral("Sound"), 1) != 0;
+    m_onlyValid = ini.ReadInteger(alertsSection, onlyValidKey, 0) != 0;
+    const QStringList words =
+        QString::fromLatin1(ini.ReadString(alertsSection, neededKey, {})).split(QLatin1Char(','));
+    const auto chosen = [&words](Needed kind) {
+        return std::any_of(words.cbegin(), words.cend(), [kind](const QString& word) {
+            return word.trimmed().compare(neededText(kind), Qt::CaseInsensitive) == 0;
+        });
+    };
+    m_newCountry = chosen(Needed::NewCountry);
+    m_newBand = chosen(Needed::NewBand);
+    m_newMode = chosen(Needed::NewMode);
     emit wantedChanged();
 }
 
@@ -141,6 +202,18 @@ void SpotGate::save(TIniFile& ini) const
                        m_wanted.countries().join(QLatin1Char(';')), ';');
     ini.WriteInteger(alertsSection, QStringLiteral("Notify"), m_notify ? 1 : 0);
     ini.WriteInteger(alertsSection, QStringLiteral("Sound"), m_soundOn ? 1 : 0);
+    // The entries of the spot table's alerts go into the file once they are
+    // chosen (and stay to say they were turned off again).
+    if (m_onlyValid || hasEntry(ini, alertsSection, onlyValidKey))
+        ini.WriteInteger(alertsSection, onlyValidKey, m_onlyValid ? 1 : 0);
+    const AlertSettings settings = alertSettings();
+    QStringList needed;
+    for (Needed kind : neededKinds) {
+        if (settings.alertsNeeded(kind))
+            needed << neededText(kind);
+    }
+    if (!needed.isEmpty() || hasEntry(ini, alertsSection, neededKey))
+        ini.WriteString(alertsSection, neededKey, needed.join(QLatin1Char(',')).toLatin1());
 }
 
 void SpotGate::FilterClick()

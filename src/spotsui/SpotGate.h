@@ -6,11 +6,21 @@
 // stays in the terminal pane only; a wanted spot that is shown raises a
 // desktop notification (at most once per call and band in ten minutes), a
 // sound and a spoken word.
+//
+// Where the spot table grades rows (rowGraded), the alerts can also wait for
+// the grade and take the station's log into account: a busted row is never
+// alerted; with "only valid spots" a wanted call is alerted when its row
+// reaches V rather than at its DX line; a spot needed as one of the chosen
+// kinds (new country, band, mode) is alerted when graded, at V where only
+// valid spots are on, else at any grade but B. The rows go through the same
+// band and mode filter and the same ten-minute quiet time as the DX lines.
+// With neither of these chosen, graded rows raise nothing.
 
 #include "Alerts.h"
 #include "Feature.h"
 #include "SpotDialogs.h"
 #include "SpotFilter.h"
+#include "SpotGrade.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -55,6 +65,11 @@ public:
     // for a wanted station: notification, sound, speech, as those are set.
     void alertTalk(const QByteArray& line);
 
+    // A row of the spot table was graded, or what it is needed for changed;
+    // `country` is its country's name (empty: none known).
+    void rowGraded(const QByteArray& call, Band band, Mode mode, double kHz, SpotGrade grade,
+                   Needed needed, const QString& country);
+
     void FilterClick();
     void AlertsClick();
 
@@ -74,6 +89,10 @@ private:
     AlertThrottle m_throttle;
     bool m_notify = true;
     bool m_soundOn = true;
+    bool m_onlyValid = false;
+    bool m_newCountry = false;
+    bool m_newBand = false;
+    bool m_newMode = false;
     DesktopNotifier* m_notifier = nullptr;
     std::function<void(const QString&)> m_speak;
     std::function<void()> m_playSound;

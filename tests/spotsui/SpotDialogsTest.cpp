@@ -135,6 +135,35 @@ QString accessibleText(QWidget* widget, QAccessible::Text which)
     return face ? face->text(which) : QStringLiteral("(none)");
 }
 
+TEST(AlertsDialog, onlyValidAndNeededKindsAreTickedAsGivenAndHandedBack)
+{
+    AlertsDialog dialog;
+    dialog.setSettings({});
+    struct Box
+    {
+        QCheckBox* box;
+        const char* text;
+        bool AlertSettings::*field;
+    };
+    const Box boxes[] = {{dialog.onlyValidBox, "only valid spots", &AlertSettings::onlyValid},
+                         {dialog.newCountryBox, "new country", &AlertSettings::newCountry},
+                         {dialog.newBandBox, "new band", &AlertSettings::newBand},
+                         {dialog.newModeBox, "new mode", &AlertSettings::newMode}};
+    for (const Box& b : boxes) {
+        SCOPED_TRACE(b.text);
+        EXPECT_EQ(b.box->text().remove(QLatin1Char('&')), b.text);
+        EXPECT_FALSE(b.box->isChecked()) << "off until the operator chooses it";
+        EXPECT_TRUE(accessibleText(b.box, QAccessible::Description).contains("busted"));
+        // Each one alone, so that no box hands back another's value.
+        AlertSettings one;
+        one.*b.field = true;
+        dialog.setSettings(one);
+        EXPECT_EQ(dialog.settings(), one);
+        b.box->setChecked(false);
+        EXPECT_EQ(dialog.settings(), AlertSettings{});
+    }
+}
+
 TEST(SpotDialogs, okAndCancelHaveLettersNoOtherItemOfTheirDialogUses)
 {
     std::unique_ptr<QDialog> dialogs[] = {std::make_unique<SpotFilterDialog>(),
