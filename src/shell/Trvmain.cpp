@@ -296,6 +296,7 @@ void TTarvik16main::bindHandlers()
     for (Feature* part : Spots->features())
         AddFeature(*part, Spots->Spots1);
     AddFeature(*Speech, Settings1);
+    bindSpotViews();
 
     connect(Session, &MonitorSession::dxLine, this, &TTarvik16main::SessionDXLine);
     connect(Session, &MonitorSession::announcement, this, &TTarvik16main::SessionAnnouncement);

@@ -37,6 +37,7 @@ class GrowingLayout;
 class ListWindowsFont;
 class SpotFeatures;
 class PaneCycle;
+class SendSpotFeature;
 class SpeechControl;
 class Feature;
 class TalkTrigger;
@@ -90,6 +91,8 @@ public:
     PaneCycle* Panes = nullptr;
     // The Speak items of the Settings menu and the speaking of new lines.
     SpeechControl* Speech = nullptr;
+    // Spots, Send Spot...: a spot sent to the Monitor port's node.
+    SendSpotFeature* SendSpot = nullptr;
 
     // The session's line being gathered, its trigger and its last cuts.
     ShortString& LineBuffer;
@@ -179,6 +182,12 @@ protected:
 private:
     void buildForm();
     void bindHandlers();
+    // The windows and commands over the spots of every source: the spot
+    // table, the band maps, the sources, sending a spot, the station log.
+    void bindSpotViews();
+    bool monitorCanSend() const;
+    QString whyMonitorCannotSend() const;
+    QString callUnderCaret() const;
     void buildLayoutChoices();
     void saveEntries(TIniFile& ini);
     void placeStatusFields();

@@ -16,6 +16,8 @@
 #include "Kxmemo16.h"
 #include "Pty.h"
 #include "Rigctld.h"
+#include "SendSpotDialog.h"
+#include "SendSpotFeature.h"
 #include "SpotFeatures.h"
 #include "Terminal.h"
 
@@ -28,6 +30,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QTextBlock>
 
@@ -219,6 +223,36 @@ TEST_F(SpotsOnTheWindow, neededSpotsAreMarkedAndTheirNotesSayWhy)
             QString::fromLatin1(c.note) + QStringLiteral(". ")))
             << w.kxDXWindow->accessibleDescription().toStdString();
     }
+}
+
+// Send Spot is off, saying why, until the Monitor port is open; then the
+// dialog starts from the call under the DX window's caret and the node gets
+// the line as the dialog showed it.
+TEST_F(SpotsOnTheWindow, sendSpotWritesTheShownLineToTheMonitorPortOnlyWhileItIsOpen)
+{
+    writeSettings("[Ports]\nCOM1=" + pty.slavePath().toLocal8Bit() + "\n");
+    TTarvik16main& w = start();
+    QAction* item = w.SendSpot->SendSpot1;
+    EXPECT_FALSE(item->isEnabled());
+    EXPECT_EQ(item->toolTip(), "Monitoring is off: choose Monitor to reach the node first.");
+    w.Monitor1->trigger();
+    ASSERT_TRUE(w.ApdComPort1->Open());
+    EXPECT_TRUE(item->isEnabled());
+
+    sendLines({"DX de Q1ABC: 14025.0 Q9XYZ CQ 1200Z"});
+    w.kxDXWindow->SetDeferredMirror(false);
+    w.kxDXWindow->setTextCursor(QTextCursor(w.kxDXWindow->document()->findBlockByNumber(1)));
+    w.SendSpot->open();
+    SendSpotDialog* dialog = w.SendSpot->dialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->callEdit->text(), "Q9XYZ");
+    dialog->frequencyEdit->setText(QStringLiteral("14025.1"));
+    dialog->commentEdit->setText(QStringLiteral("up 2"));
+    dialog->sendButton->click();
+    EXPECT_EQ(pty.receive(2000, 22), QByteArray("DX 14025.1 Q9XYZ up 2\r"));
+
+    w.Monitor1->trigger();
+    EXPECT_FALSE(item->isEnabled());
 }
 
 TEST_F(SpotsOnTheWindow, aCountryFileWhereAPackagePutsOneIsFoundThere)
