@@ -35,7 +35,8 @@ SourceChoices SourceChoices::load(const TIniFile& ini)
         const auto port = portOfKey(key);
         const QByteArray word = AsciiCase::fold(value.trimmed());
         const auto refuse = [&](const QString& why) {
-            choices.m_refused << QStringLiteral("The entry %1=%2 of [%3] is refused: %4")
+            choices.m_refused << QStringLiteral(
+                                     "The entry %1=%2 of [%3] is refused and left as written: %4")
                                      .arg(QString::fromLatin1(key), QString::fromLatin1(value),
                                           Section, why);
         };

@@ -1,12 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "SourceSet.h"
 
+#include "ComPort.h"
 #include "DeviceFactory.h"
 #include "LoginCalls.h"
 #include "NodeSocketDevice.h"
 #include "SourceTableModel.h"
 
 #include <algorithm>
+
+SourceSet::Environment SourceSet::Environment::of(const TApdComPort& monitorPort,
+                                                  const NodeProfiles& profiles)
+{
+    return {monitorPort.PortNames(), profiles, monitorPort.ComNumber(), monitorPort.Settings()};
+}
 
 SourceSet::SourceSet(QObject* parent) : QObject(parent), m_model(new SourceTableModel(this, this))
 {

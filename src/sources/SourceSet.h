@@ -24,6 +24,7 @@
 #include <vector>
 
 class SourceTableModel;
+class TApdComPort;
 
 class SourceSet : public QObject
 {
@@ -35,6 +36,10 @@ public:
         NodeProfiles profiles;
         std::uint16_t monitorComNumber = 0;
         PortSettings settings; // the line settings a serial source opens with
+
+        // The Monitor port's names, COM number and line settings, and the
+        // window's node log-ins.
+        static Environment of(const TApdComPort& monitorPort, const NodeProfiles& profiles);
     };
 
     explicit SourceSet(QObject* parent = nullptr);

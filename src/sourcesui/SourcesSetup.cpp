@@ -7,7 +7,7 @@
 #include <QAction>
 
 SourcesSetup::SourcesSetup(SourceSet& sources, QWidget* window)
-    : QObject(window), SourcesItem(new QAction(QStringLiteral("&Sources..."), this)),
+    : QObject(window), SourcesItem(new QAction(QStringLiteral("S&ources..."), this)),
       m_sources(sources), m_window(window)
 {
 }

@@ -27,7 +27,14 @@ SourcesWindow::SourcesWindow(SourceSet& sources, QWidget* parent)
     Table->setSelectionMode(QAbstractItemView::SingleSelection);
     Table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Table->setTabKeyNavigation(false);
+    Table->setWordWrap(false);
     Table->horizontalHeader()->setStretchLastSection(true);
+    Table->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    for (const int column : {SourceTableModel::SourceColumn, SourceTableModel::KindColumn,
+                             SourceTableModel::RateColumn})
+        Table->horizontalHeader()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    Table->setColumnWidth(SourceTableModel::AddressColumn, 200);
+    Table->setColumnWidth(SourceTableModel::StateColumn, 220);
     Table->verticalHeader()->hide();
     Table->setAccessibleName(QStringLiteral("Sources"));
     Table->installEventFilter(this);
@@ -60,7 +67,7 @@ SourcesWindow::SourcesWindow(SourceSet& sources, QWidget* parent)
     });
     if (Table->model()->rowCount() > 0)
         Table->setCurrentIndex(Table->model()->index(0, 0));
-    resize(720, 480);
+    resize(900, 480);
 }
 
 bool SourcesWindow::eventFilter(QObject* watched, QEvent* event)

@@ -45,13 +45,17 @@ TEST(SourceChoices, readsEachPortsKindAndRefusesAnythingElseByName)
         {"[Sources]\nCOM5=\n", {}, {}},
         {"[Sources]\nCOM7=Skymmer\nCOM5=Node\n",
          {{5, K::Node}},
-         {"The entry COM7=Skymmer of [Sources] is refused: the value is neither Node nor "
+         {"The entry COM7=Skymmer of [Sources] is refused and left as written: the value is "
+          "neither Node nor "
           "Skimmer"}},
         {"[Sources]\nCOM17=Node\nCOM0=Node\nPort=Node\n",
          {},
-         {"The entry COM17=Node of [Sources] is refused: the key is no port COM1 to COM16",
-          "The entry COM0=Node of [Sources] is refused: the key is no port COM1 to COM16",
-          "The entry Port=Node of [Sources] is refused: the key is no port COM1 to COM16"}},
+         {"The entry COM17=Node of [Sources] is refused and left as written: the key is no port "
+          "COM1 to COM16",
+          "The entry COM0=Node of [Sources] is refused and left as written: the key is no port "
+          "COM1 to COM16",
+          "The entry Port=Node of [Sources] is refused and left as written: the key is no port "
+          "COM1 to COM16"}},
     };
     for (const auto& c : cases) {
         IniOnDisk ini(c.file);

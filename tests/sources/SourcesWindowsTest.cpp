@@ -65,7 +65,7 @@ TEST_F(SourcesWindowsTest, dialogListsEveryPortAndWritesOnlyWhatTheOperatorChang
     writeFile(iniPath, "[Sources]\nCOM7=Skymmer\ncom9=node\n");
     SourcesSetup setup(set, &window);
     ASSERT_EQ(setup.commands().size(), 1);
-    EXPECT_EQ(setup.commands().first().action->text(), "&Sources...");
+    EXPECT_EQ(setup.commands().first().action->text(), "S&ources...");
     setup.load(TIniFile(iniPath));
     EXPECT_EQ(set.choices().kinds(), (QMap<std::uint16_t, SourceKind>{{9, SourceKind::Node}}));
 
@@ -90,12 +90,14 @@ TEST_F(SourcesWindowsTest, dialogListsEveryPortAndWritesOnlyWhatTheOperatorChang
         });
         setup.commands().first().run();
     }
-    EXPECT_EQ(seen.mid(0, 4),
-              (QStringList{"The entry COM7=Skymmer of [Sources] is refused: the value is "
-                           "neither Node nor Skimmer",
-                           "COM3, telnet://dx.example.net:7300, the Monitor port: not opened "
-                           "twice = none",
-                           "COM6, /dev/ttyS3 = none", "COM9, /dev/ttyS0 = Node"}));
+    EXPECT_EQ(
+        seen.mid(0, 4),
+        (QStringList{
+            "The entry COM7=Skymmer of [Sources] is refused and left as written: the value is "
+            "neither Node nor Skimmer",
+            "COM3, telnet://dx.example.net:7300, the Monitor port: not opened "
+            "twice = none",
+            "COM6, /dev/ttyS3 = none", "COM9, /dev/ttyS0 = Node"}));
     EXPECT_EQ(set.choices().kinds(), (QMap<std::uint16_t, SourceKind>{{6, SourceKind::Skimmer}}));
     EXPECT_TRUE(set.started()) << "a source chosen connects at once";
     ASSERT_NE(set.source(6), nullptr);
