@@ -52,6 +52,13 @@ public:
     void setChoices(const SourceChoices& choices);
     const SourceChoices& choices() const { return m_choices; }
 
+    // The kind the choices give a port: Skimmer where so chosen, else Node
+    // (the Monitor port's reports take theirs from here).
+    SourceKind kindOf(std::uint16_t comNumber) const
+    {
+        return m_choices.kind(comNumber).value_or(SourceKind::Node);
+    }
+
     // Starts every source, now and from now on.
     void start();
     bool started() const { return m_started; }

@@ -107,17 +107,20 @@ TEST_F(SourcesWindowsTest, dialogListsEveryPortAndWritesOnlyWhatTheOperatorChang
     set.source(6)->stop();
 }
 
-TEST_F(SourcesWindowsTest, cancelChangesNothing)
+TEST_F(SourcesWindowsTest, withoutTheSectionNothingRunsAndCancelChangesNothing)
 {
     SourcesSetup setup(set, &window);
     setup.load(TIniFile(iniPath));
+    set.start();
+    EXPECT_TRUE(set.sources().isEmpty()) << "without the section nothing runs";
+    EXPECT_EQ(set.model()->rowCount(), 0);
     TestHook hook(&SourcesDialog::SetTestHook, [&](SourcesDialog& dialog) {
         dialog.choiceBox(6)->setCurrentText(QStringLiteral("Node"));
         return false;
     });
     setup.setUp();
     EXPECT_TRUE(set.choices().empty());
-    EXPECT_FALSE(set.started());
+    EXPECT_TRUE(set.sources().isEmpty());
     TIniFile(iniPath).Update([&](TIniFile& ini) { setup.save(ini); });
     EXPECT_FALSE(readFile(iniPath).contains("Sources"));
 }
