@@ -141,6 +141,10 @@ void BackgroundSource::attempt()
         m_session->settleOff();
         fail(reasonOf(error));
         return;
+    } catch (...) {
+        m_session->settleOff();
+        fail(QStringLiteral("the port did not open"));
+        return;
     }
     m_backoff.connected();
     follow();

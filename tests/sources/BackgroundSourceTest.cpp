@@ -175,6 +175,30 @@ TEST_F(BackgroundSourceTest, aLostDeviceIsAFailureWithItsReasonAndIsOpenedAgain)
     EXPECT_EQ(reports.size(), 2u);
 }
 
+// A device that reports a problem that does not stop it.
+class ComplainingDevice : public FakeDevice
+{
+public:
+    void complain(const char* text) { reportError(errorSink(), std::runtime_error(text)); }
+};
+
+TEST_F(BackgroundSourceTest, whatItsDeviceReportsGoesAmongItsLinesNotToABox)
+{
+    auto source = makeSource(SourceKind::Node, QStringLiteral("fake:tnc"));
+    ComplainingDevice* complaining = nullptr;
+    source->devices().registerKind(QStringLiteral("fake:"), [&complaining] {
+        auto made = std::make_unique<ComplainingDevice>();
+        complaining = made.get();
+        return made;
+    });
+    source->start();
+    ASSERT_NE(complaining, nullptr);
+    complaining->complain("The entry Command2 of [Node COM6] holds a control character");
+    EXPECT_EQ(source->lastLine(),
+              "*** The entry Command2 of [Node COM6] holds a control character");
+    EXPECT_EQ(source->status().state, State::On);
+}
+
 TEST_F(BackgroundSourceTest, followsTheLinkOfADeviceThatReconnects)
 {
     auto source = makeSource(SourceKind::Node, QStringLiteral("fake:node"));
