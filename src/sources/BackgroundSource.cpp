@@ -8,6 +8,8 @@
 #include "NodeSocketDevice.h"
 
 #include <QTimer>
+#include <algorithm>
+#include <random>
 
 namespace {
 
@@ -56,7 +58,7 @@ QString BackgroundSource::stateText(const Status& status)
 BackgroundSource::BackgroundSource(Config config, Timing timing, QObject* parent)
     : QObject(parent), m_config(std::move(config)), m_timing(std::move(timing)),
       m_session(std::make_unique<MonitorSession>()),
-      m_backoff(std::uint32_t(m_config.comNumber) * 7919u + 1u, m_timing.clock)
+      m_backoff(std::random_device{}(), m_timing.clock)
 {
     if (!m_timing.later) {
         m_timing.later = [this](std::chrono::milliseconds wait, std::function<void()> what) {
@@ -194,11 +196,10 @@ void BackgroundSource::follow()
 
 int BackgroundSource::spotsPerMinute() const
 {
+    // The times are in order: the spots since the start of the window are
+    // the ones after the last time before it.
     const auto since = now() - RateWindow;
-    int count = 0;
-    for (auto at = m_spotTimes.rbegin(); at != m_spotTimes.rend() && *at > since; ++at)
-        ++count;
-    return count;
+    return int(m_spotTimes.end() - std::upper_bound(m_spotTimes.begin(), m_spotTimes.end(), since));
 }
 
 void BackgroundSource::addLine(const QString& line)

@@ -57,6 +57,9 @@ SourcesWindow::SourcesWindow(SourceSet& sources, QWidget* parent)
     Lines->setAccessibleName(QStringLiteral("Lines of the source"));
     layout->addWidget(Lines, 2);
 
+    m_flushTimer.setSingleShot(true);
+    m_flushTimer.setInterval(200);
+    connect(&m_flushTimer, &QTimer::timeout, this, &SourcesWindow::flushLines);
     connect(ShowLinesButton, &QPushButton::clicked, this, &SourcesWindow::showLines);
     connect(Table, &QTableView::doubleClicked, this, [this] { showLines(); });
     connect(sources.model(), &QAbstractItemModel::modelReset, this, [this] {
@@ -96,6 +99,8 @@ void SourcesWindow::showLines()
 void SourcesWindow::follow(BackgroundSource* source)
 {
     disconnect(m_following);
+    m_flushTimer.stop();
+    m_pendingLines.clear();
     m_shown = source;
     Lines->clear();
     if (!source) {
@@ -104,10 +109,23 @@ void SourcesWindow::follow(BackgroundSource* source)
     }
     LinesLabel->setText(QStringLiteral("Last lines of COM%1:").arg(source->config().comNumber));
     Lines->setAccessibleName(LinesLabel->text());
-    for (const QString& line : source->lines())
-        Lines->appendPlainText(line);
-    m_following =
-        connect(source, &BackgroundSource::lineAdded, Lines, &QPlainTextEdit::appendPlainText);
+    m_pendingLines = source->lines();
+    flushLines();
+    m_following = connect(source, &BackgroundSource::lineAdded, this, [this](const QString& line) {
+        m_pendingLines << line;
+        if (m_pendingLines.size() > BackgroundSource::KeptLines)
+            m_pendingLines.removeFirst();
+        if (!m_flushTimer.isActive())
+            m_flushTimer.start();
+    });
+}
+
+void SourcesWindow::flushLines()
+{
+    if (m_pendingLines.isEmpty())
+        return;
+    Lines->appendPlainText(m_pendingLines.join(QLatin1Char('\n')));
+    m_pendingLines.clear();
 }
 
 SourcesWindowFeature::SourcesWindowFeature(SourceSet& sources, QWidget* window)

@@ -13,6 +13,8 @@
 #include <QMetaObject>
 #include <QObject>
 #include <QPointer>
+#include <QStringList>
+#include <QTimer>
 #include <QWidget>
 
 class QAction;
@@ -42,10 +44,15 @@ protected:
 
 private:
     void follow(BackgroundSource* source);
+    void flushLines();
 
     SourceSet& m_sources;
     QPointer<BackgroundSource> m_shown;
     QMetaObject::Connection m_following;
+    // Lines come faster than anyone reads: they join the view a few times a
+    // second, in one piece.
+    QStringList m_pendingLines;
+    QTimer m_flushTimer;
 };
 
 class SourcesWindowFeature : public QObject, public Feature

@@ -25,6 +25,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
 #include <gtest/gtest.h>
 
 namespace {
@@ -185,6 +186,19 @@ TEST_F(SourcesWindowsTest, windowShowsTheSourcesAsATableAndALinesViewThatGoesOn)
     five->receive("To ALL de Q3DEF: more\r\n");
     QTRY_COMPARE(set.source(5)->lines().size(), 3);
     EXPECT_EQ(shown->Lines->toPlainText(), "");
+
+    // A flood: the view keeps the last 200 lines, as the source does.
+    table->setCurrentIndex(table->model()->index(0, 0));
+    shown->ShowLinesButton->click();
+    QByteArray flood;
+    for (int n = 1; n <= 250; ++n)
+        flood += "DX de Q2AAA:     14025.0  Q9X" + QByteArray::number(n) + "  599  1234Z\r\n";
+    five->receive(flood);
+    QTRY_COMPARE(shown->Lines->document()->lastBlock().text(),
+                 "DX de Q2AAA:     14025.0  Q9X250  599  1234Z");
+    EXPECT_EQ(shown->Lines->document()->blockCount(), 200);
+    EXPECT_EQ(shown->Lines->document()->firstBlock().text(),
+              "DX de Q2AAA:     14025.0  Q9X51  599  1234Z");
 }
 
 } // namespace
