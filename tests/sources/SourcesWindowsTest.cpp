@@ -49,14 +49,15 @@ protected:
     SourcesWindowsTest()
     {
         SourceSet::Environment env;
-        env.names.setMappings({{3, QStringLiteral("telnet://dx.example.net:7300")},
-                               {6, QStringLiteral("/dev/ttyS3")}});
+        env.names.setMappings({{3, QStringLiteral("telnet://dx.example.net:7300")}, {6, tty}});
         env.monitorComNumber = 3;
         set.setEnvironment(env);
     }
 
     QTemporaryDir folder;
     QString iniPath = folder.filePath(QStringLiteral("Tarvik16.ini"));
+    // A serial port of the test's own: nothing there, so it never opens.
+    QString tty = folder.filePath(QStringLiteral("ttyNone"));
     QWidget window;
     SourceSet set;
 };
@@ -98,10 +99,13 @@ TEST_F(SourcesWindowsTest, dialogListsEveryPortAndWritesOnlyWhatTheOperatorChang
             "neither Node nor Skimmer",
             "COM3, telnet://dx.example.net:7300, the Monitor port: not opened "
             "twice = none",
-            "COM6, /dev/ttyS3 = none", "COM9, /dev/ttyS0 = Node"}));
+            "COM6, " + tty + " = none", "COM9, /dev/ttyS0 = Node"}));
     EXPECT_EQ(set.choices().kinds(), (QMap<std::uint16_t, SourceKind>{{6, SourceKind::Skimmer}}));
     EXPECT_TRUE(set.started()) << "a source chosen connects at once";
     ASSERT_NE(set.source(6), nullptr);
+    EXPECT_EQ(set.source(6)->status().state, BackgroundSource::State::Failed);
+    EXPECT_TRUE(set.source(6)->status().detail.contains(tty))
+        << set.source(6)->status().detail.toStdString();
 
     TIniFile(iniPath).Update([&](TIniFile& ini) { setup.save(ini); });
     EXPECT_EQ(readFile(iniPath), "[Sources]\nCOM7=Skymmer\ncom9=\nCOM6=Skimmer\n");
