@@ -29,6 +29,7 @@ void TTarvik16main::Communications1Click()
             // The port is reopened below; a failed close changes nothing.
         }
         ApdComPort1->Assign(edited);
+        sourcesFollowMonitorPort();
         StartMonitoring(QStringLiteral("Port Already Open.  Select another Com port or close the "
                                        "application using the Com port."));
     }

@@ -21,6 +21,7 @@ void TTarvik16main::NetworkNode1Click()
     ApdComPort1->SetComNumber(setup.comNumber);
     // As if chosen from the Communications dialog's list, where it shows so.
     ApdComPort1->SetTapiMode(TTapiMode::tmOff);
+    sourcesFollowMonitorPort();
     UpdatePortLabels();
     if (monitoring)
         StartMonitoring(QStringLiteral("Port Already Open.  Select another Com port."));

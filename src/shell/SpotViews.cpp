@@ -6,6 +6,9 @@
 #include "ComPort.h"
 #include "Kxmemo16.h"
 #include "SendSpotFeature.h"
+#include "SourceSet.h"
+#include "SourcesSetup.h"
+#include "SourcesWindow.h"
 #include "Spot.h"
 #include "SpotFeatures.h"
 
@@ -31,6 +34,18 @@ void TTarvik16main::bindSpotViews()
     AddFeature(*SendSpot, spots);
     SendSpot->updateEnabled();
     connect(Session, &MonitorSession::stateChanged, SendSpot, &SendSpotFeature::updateEnabled);
+
+    // The sources start once the settings are read (FormCreate).
+    BackgroundSources = new SourceSet(this);
+    SourcesSetting = new SourcesSetup(*BackgroundSources, this);
+    SourcesView = new SourcesWindowFeature(*BackgroundSources, this);
+    AddFeature(*SourcesView, spots);
+    AddFeature(*SourcesSetting, Settings1);
+}
+
+void TTarvik16main::sourcesFollowMonitorPort()
+{
+    BackgroundSources->setEnvironment(SourceSet::Environment::of(*ApdComPort1, Nodes));
 }
 
 // The node of the Monitor port takes a line now: the port is open and, for

@@ -20,6 +20,7 @@
 #include "NodeLinkStatus.h"
 #include "NodeSocketDevice.h"
 #include "SerialDevice.h"
+#include "SourceSet.h"
 #include "Terminal.h"
 #include "TalkTrigger.h"
 #include "Trvabout.h"
@@ -323,6 +324,8 @@ void TTarvik16main::FormCreate()
 {
     LoadSettings();
     UpdatePortLabels();
+    sourcesFollowMonitorPort();
+    BackgroundSources->start();
 }
 
 void TTarvik16main::FormActivate()

@@ -38,6 +38,9 @@ class ListWindowsFont;
 class SpotFeatures;
 class PaneCycle;
 class SendSpotFeature;
+class SourceSet;
+class SourcesSetup;
+class SourcesWindowFeature;
 class SpeechControl;
 class Feature;
 class TalkTrigger;
@@ -93,6 +96,11 @@ public:
     SpeechControl* Speech = nullptr;
     // Spots, Send Spot...: a spot sent to the Monitor port's node.
     SendSpotFeature* SendSpot = nullptr;
+    // The sources followed besides the Monitor port (Settings, Sources...;
+    // Spots, Sources), each its own session.
+    SourceSet* BackgroundSources = nullptr;
+    SourcesSetup* SourcesSetting = nullptr;
+    SourcesWindowFeature* SourcesView = nullptr;
 
     // The session's line being gathered, its trigger and its last cuts.
     ShortString& LineBuffer;
@@ -188,6 +196,9 @@ private:
     bool monitorCanSend() const;
     QString whyMonitorCannotSend() const;
     QString callUnderCaret() const;
+    // The background sources learn the Monitor port's COM number, names and
+    // log-ins (the port changed, or the program starts).
+    void sourcesFollowMonitorPort();
     void buildLayoutChoices();
     void saveEntries(TIniFile& ini);
     void placeStatusFields();

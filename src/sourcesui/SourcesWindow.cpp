@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "SourcesWindow.h"
 
+#include <QTimer>
+
 #include "BackgroundSource.h"
 #include "SourceSet.h"
 #include "SourceTableModel.h"
@@ -147,4 +149,10 @@ void SourcesWindowFeature::open()
     m_sourcesWindow->raise();
     m_sourcesWindow->activateWindow();
     m_sourcesWindow->Table->setFocus();
+    // A window shown for the first time may be made active only once it is
+    // on the screen: asked again then.
+    QTimer::singleShot(0, m_sourcesWindow, [window = m_sourcesWindow] {
+        if (window && window->isVisible() && !window->isActiveWindow())
+            window->activateWindow();
+    });
 }

@@ -13,6 +13,7 @@
 #include "SpeechControl.h"
 #include "PaneCycle.h"
 #include "SpeechEngine.h"
+#include "SourcesWindow.h"
 #include "SpotFeatures.h"
 #include "Terminal.h"
 #include "TestHook.h"
@@ -28,7 +29,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
 #include <map>
+#include <set>
 
 namespace {
 
@@ -408,6 +411,41 @@ public:
 // reported where the command leaves it: on the pane, or in the DX window
 // for the command that goes there. (About opens a window of its own, where
 // the focus goes once it is shown; Exit closes the window.)
+// The commands that open a window of their own, and that window.
+std::map<QAction*, std::function<QWidget*()>> ownWindows(TTarvik16main& w)
+{
+    return {
+        {w.SourcesView->SourcesItem, [&w] { return w.SourcesView->window(); }},
+    };
+}
+
+std::set<QAction*> ownWindowCommands(TTarvik16main& w)
+{
+    std::set<QAction*> commands;
+    for (const auto& [command, opened] : ownWindows(w))
+        commands.insert(command);
+    return commands;
+}
+
+// A command that opens a window of its own leaves the keyboard in it (the
+// window's activation tells the screen reader).
+TEST_F(Access, aCommandOpeningAWindowOfItsOwnLeavesTheFocusThere)
+{
+    TTarvik16main& w = *window;
+    for (const auto& [command, openedWindow] : ownWindows(w)) {
+        SCOPED_TRACE(command->text().toStdString());
+        w.activateWindow();
+        QTRY_VERIFY(w.isActiveWindow());
+        w.ApdTerminal1->setFocus();
+        command->trigger();
+        QWidget* opened = openedWindow();
+        ASSERT_NE(opened, nullptr);
+        QTRY_VERIFY(opened->isActiveWindow());
+        QTRY_VERIFY(opened->isAncestorOf(focus()));
+        opened->close();
+    }
+}
+
 TEST_F(Access, everyMenuCommandReportsTheFocusAfterIt)
 {
     const TestHook quiet(&SpeechControl::SetEngineFactory,
@@ -428,6 +466,7 @@ TEST_F(Access, everyMenuCommandReportsTheFocusAfterIt)
     const std::map<QAction*, QWidget*> elsewhere = {
         {w.Spots->GoToDXWindow1, w.kxDXWindow},
     };
+    const std::set<QAction*> ownWindow = ownWindowCommands(w);
     const std::vector<QAction*> commands = menuCommands(w.MainMenu1->actions());
     for (QAction* expected : {w.Monitor1, w.Communications1, w.Spots->Filter1, w.Spots->SpotLog1,
                               w.Speech->Speak, w.Speech->QuietInScrollback, w.About1})
@@ -440,6 +479,8 @@ TEST_F(Access, everyMenuCommandReportsTheFocusAfterIt)
         w.ApdTerminal1->setFocus();
         AccessibleEvents events;
         command->trigger();
+        if (ownWindow.contains(command)) // below, each in a test of its own
+            continue;
         const auto it = elsewhere.find(command);
         QWidget* expected = it == elsewhere.end() ? w.ApdTerminal1 : it->second;
         QTRY_COMPARE(events.lastFocus(), static_cast<QObject*>(expected));
