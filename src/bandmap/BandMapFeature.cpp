@@ -7,6 +7,10 @@
 #include "RigFrequencyPoller.h"
 
 #include <QAction>
+#include <QEvent>
+#include <QTimer>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QStringList>
 
 namespace {
@@ -22,6 +26,8 @@ BandMapFeature::BandMapFeature(QWidget* window, QObject* parent)
     : QObject(parent), m_window(window), m_poller(new RigFrequencyPoller(this))
 {
     BandMap1 = new QAction(tr("&Band Map..."), this);
+    if (window)
+        window->installEventFilter(this);
     connect(m_poller, &RigFrequencyPoller::frequency, this, [this](qint64 hz) {
         m_radioHz = hz;
         for (const QPointer<BandMapWindow>& w : std::as_const(m_open)) {
@@ -46,6 +52,21 @@ BandMapFeature::~BandMapFeature()
         if (w)
             w->disconnect(this);
     }
+}
+
+bool BandMapFeature::eventFilter(QObject* watched, QEvent* event)
+{
+    // The main window closed: the maps go out of sight with it, still open
+    // (the ones to open again at the next start).
+    if (watched == m_window && event->type() == QEvent::Close) {
+        QTimer::singleShot(0, this, [this] {
+            if (m_window && m_window->isVisible())
+                return; // the close was refused
+            for (QWidget* w : windows())
+                w->hide();
+        });
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 QList<Feature::Command> BandMapFeature::commands()
@@ -154,6 +175,11 @@ BandMapWindow* BandMapFeature::create(Band band)
 {
     auto* w = new BandMapWindow(band, m_window);
     w->setAttribute(Qt::WA_DeleteOnClose);
+    // As tall as 32 lines of its font, where the screen has room.
+    QSize size = w->sizeHint();
+    if (const QScreen* screen = m_window ? m_window->screen() : QGuiApplication::primaryScreen())
+        size = size.boundedTo(screen->availableSize() * 0.9);
+    w->resize(size);
     w->view()->setModel(m_model);
     w->view()->setRadioFrequency(m_radioHz);
     connect(w, &BandMapWindow::tuneRequested, this, &BandMapFeature::tuneRequested);

@@ -58,6 +58,9 @@ public:
     using Chooser = std::function<std::optional<Band>(std::optional<Band> radioBand)>;
     void setChooser(Chooser chooser) { m_chooser = std::move(chooser); }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 signals:
     void tuneRequested(const Spot& spot);
     void sendSpotRequested(double kHz, const QString& call);

@@ -34,6 +34,10 @@ BandMapView::BandMapView(Band band, QWidget* parent) : QWidget(parent), m_scale(
     m_refreshSoon.setSingleShot(true);
     m_refreshSoon.setInterval(0);
     connect(&m_refreshSoon, &QTimer::timeout, this, &BandMapView::refresh);
+    // Ages grow without the model changing: read again now and then.
+    m_ageing.setInterval(AgeingIntervalMs);
+    connect(&m_ageing, &QTimer::timeout, this, &BandMapView::refresh);
+    m_ageing.start();
 }
 
 BandMapView::~BandMapView()
@@ -141,7 +145,8 @@ QRect BandMapView::labelRect(int index) const
         return {};
     const Metrics m = metrics();
     const BandMapScale::Placed& p = m_placed[std::size_t(m_placedOf[std::size_t(index)])];
-    const int width = fontMetrics().horizontalAdvance(labelText(m_spots[std::size_t(index)]));
+    const BandMapSpot& spot = m_spots[std::size_t(index)];
+    const int width = QFontMetrics(labelFont(spot)).horizontalAdvance(labelText(spot));
     const int top = m.scaleTop + int(std::lround(p.labelY)) - m.line / 2;
     return QRect(m.labelX - m.unit / 2, top, width + m.unit, m.line);
 }
@@ -165,6 +170,14 @@ QString BandMapView::labelText(const BandMapSpot& spot) const
     if (!needed.isEmpty())
         text += QStringLiteral("  * ") + needed;
     return text;
+}
+
+QFont BandMapView::labelFont(const BandMapSpot& spot) const
+{
+    // What is new is drawn bold, besides its words.
+    QFont bold = font();
+    bold.setBold(!BandMapText::neededMark(spot.needed).isEmpty());
+    return bold;
 }
 
 QString BandMapView::headerText() const
@@ -202,6 +215,13 @@ void BandMapView::paintEvent(QPaintEvent*)
                          Qt::AlignRight | Qt::AlignVCenter, tick.label);
     }
 
+    // The radio: a line across, under the labels.
+    const std::optional<int> radioY = radioLineY();
+    if (radioY) {
+        painter.setPen(QPen(radioColour, std::max(2, m.line / 8)));
+        painter.drawLine(0, *radioY, width(), *radioY);
+    }
+
     // The spots, older ones fainter; the one under the keyboard highlighted.
     for (const BandMapScale::Placed& p : m_placed) {
         const BandMapSpot& spot = m_spots[std::size_t(p.spot)];
@@ -211,31 +231,25 @@ void BandMapView::paintEvent(QPaintEvent*)
         ink.setAlphaF(BandMapText::ageOpacity(spot.ageMinutes));
         const QRect label = labelRect(p.spot);
         const bool current = p.spot == m_current;
-        if (current) {
-            painter.fillRect(label, palette().color(QPalette::Highlight));
+        painter.fillRect(label, palette().color(current ? QPalette::Highlight : QPalette::Base));
+        if (current)
             ink = palette().color(QPalette::HighlightedText);
-        }
         painter.setPen(QPen(current ? text : ink, 1));
         painter.drawLine(m.axisX, y, m.axisX + m.unit, y);
         painter.drawLine(m.axisX + m.unit, y, m.labelX - m.unit, labelY);
-        QFont font = painter.font();
-        font.setBold(!BandMapText::neededMark(spot.needed).isEmpty());
-        painter.setFont(font);
+        painter.setFont(labelFont(spot));
         painter.setPen(ink);
         painter.drawText(label.adjusted(m.unit / 2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
                          labelText(spot));
-        font.setBold(false);
-        painter.setFont(font);
+        painter.setFont(font());
         if (current && hasFocus()) {
             painter.setPen(QPen(text, 1, Qt::DotLine));
             painter.drawRect(label.adjusted(0, 0, -1, -1));
         }
     }
 
-    // The radio: a line across, its value in a box on the scale.
-    if (const std::optional<int> y = radioLineY()) {
-        painter.setPen(QPen(radioColour, std::max(2, m.line / 8)));
-        painter.drawLine(0, *y, width(), *y);
+    // The radio's value in a box on the scale, over its line.
+    if (const std::optional<int> y = radioY) {
         const QString value = kHzText(double(*m_radioHz) / 1000.0);
         const QRect box(0, *y - m.line / 2, m.axisX, m.line);
         painter.fillRect(box, radioColour);

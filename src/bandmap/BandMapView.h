@@ -33,6 +33,8 @@ class BandMapView : public QWidget
 {
     Q_OBJECT
 public:
+    static constexpr int AgeingIntervalMs = 20000;
+
     explicit BandMapView(Band band, QWidget* parent = nullptr);
     ~BandMapView() override;
 
@@ -88,10 +90,12 @@ private:
     void tellFocus();
     void trimAccessibleItems();
     QString labelText(const BandMapSpot& spot) const;
+    QFont labelFont(const BandMapSpot& spot) const;
     QString headerText() const;
 
     QPointer<QAbstractItemModel> m_model;
     QTimer m_refreshSoon;
+    QTimer m_ageing;
     BandMapScale m_scale;
     std::vector<BandMapSpot> m_spots;
     std::vector<BandMapScale::Placed> m_placed;

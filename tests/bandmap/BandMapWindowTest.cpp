@@ -326,6 +326,11 @@ TEST_F(BandMapFeatureTest, theOpenMapsAreKeptAndOpenAgainAtStart)
         EXPECT_EQ(titles(feature), (QStringList{"Band Map 40m - Tarvik 16",
                                                 "Band Map 20m - Tarvik 16"}));
         EXPECT_TRUE(feature.poller().isRunning());
+        // The program ends: its window closes, the maps go with it, and
+        // they are still the ones to open at the next start.
+        mainWindow.show();
+        mainWindow.close();
+        QTRY_VERIFY(!feature.windowOf(Band::B20m)->isVisible());
         save(feature);
     }
     EXPECT_TRUE(fileBytes(iniPath()).contains("[Band Map]\nOpen=40m,20m\n"))
