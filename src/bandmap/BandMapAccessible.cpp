@@ -97,15 +97,17 @@ public:
     QAccessibleInterface* childAt(int x, int y) const override
     {
         const QPoint at = view()->mapFromGlobal(QPoint(x, y));
-        for (int i = 0; i < childCount(); ++i) {
-            if (view()->labelRect(i).contains(at))
-                return view()->accessibleItem(i);
-        }
-        return nullptr;
+        return view()->accessibleItem(view()->spotAt(at));
     }
     QAccessibleInterface* focusChild() const override
     {
         return view()->hasFocus() ? view()->accessibleItem(view()->currentIndex()) : nullptr;
+    }
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Description)
+            return view()->viewDescription();
+        return QAccessibleWidget::text(t);
     }
     QAccessible::State state() const override
     {

@@ -7,6 +7,7 @@
 #include <QAbstractItemModel>
 #include <QAccessibleEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 
 #include <algorithm>
@@ -294,18 +295,7 @@ void BandMapView::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Home: move(Move::First); return;
     case Qt::Key_End: move(Move::Last); return;
     case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (m_current >= 0) {
-            const BandMapSpot& s = m_spots[std::size_t(m_current)];
-            Spot spot;
-            spot.kHz = s.kHz;
-            spot.frequency = kHzText(s.kHz).toLatin1();
-            spot.call = s.call.toLatin1();
-            spot.band = band();
-            spot.mode = s.mode;
-            emit tuneRequested(spot);
-        }
-        return;
+    case Qt::Key_Enter: tuneToCurrent(); return;
     case Qt::Key_S:
         if (m_current >= 0)
             emit sendSpotRequested(m_spots[std::size_t(m_current)].kHz,
@@ -333,6 +323,53 @@ void BandMapView::keyPressEvent(QKeyEvent* event)
     else if (m_radioHz)
         m_scale.follow(radioKHz);
     relayout();
+}
+
+void BandMapView::tuneToCurrent()
+{
+    if (m_current < 0)
+        return;
+    const BandMapSpot& s = m_spots[std::size_t(m_current)];
+    Spot spot;
+    spot.kHz = s.kHz;
+    spot.frequency = kHzText(s.kHz).toLatin1();
+    spot.call = s.call.toLatin1();
+    spot.band = band();
+    spot.mode = s.mode;
+    emit tuneRequested(spot);
+}
+
+int BandMapView::spotAt(const QPoint& point) const
+{
+    for (int i = 0; i < int(m_spots.size()); ++i) {
+        if (labelRect(i).contains(point))
+            return i;
+    }
+    return -1;
+}
+
+void BandMapView::mousePressEvent(QMouseEvent* event)
+{
+    setFocus(Qt::MouseFocusReason);
+    setCurrent(spotAt(event->position().toPoint()));
+}
+
+void BandMapView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    const int at = spotAt(event->position().toPoint());
+    if (at < 0)
+        return;
+    setCurrent(at);
+    tuneToCurrent();
+}
+
+QString BandMapView::viewDescription() const
+{
+    QString text = QStringLiteral("%1 to %2 kHz shown")
+                       .arg(kHzText(m_scale.lowKHz()), kHzText(m_scale.highKHz()));
+    if (m_radioHz)
+        text += QStringLiteral(", radio on %1").arg(BandMapText::frequency(double(*m_radioHz) / 1000.0));
+    return text;
 }
 
 void BandMapView::resizeEvent(QResizeEvent* event)

@@ -11,7 +11,8 @@
 //
 // Keys: Up and Down move between the spots in frequency order, Home and End
 // to the ends; Enter asks to tune to the spot, S to send a spot of it;
-// + and - zoom; Esc closes the window. A screen reader finds the spots as
+// + and - zoom; Esc closes the window. A click chooses a spot, a double
+// click tunes to it. A screen reader finds the spots as
 // the items of a list, named as BandMapText::spoken() says, and is told of
 // each move as the focus going to that item.
 
@@ -57,6 +58,12 @@ public:
     // Where the radio's line is drawn, nothing while it is not.
     std::optional<int> radioLineY() const;
 
+    // The spot whose label is at a point, -1 for none.
+    int spotAt(const QPoint& point) const;
+    // What is shown, in words: "14020.0 to 14030.0 kHz shown, radio on
+    // 14.025.0".
+    QString viewDescription() const;
+
     QSize sizeHint() const override;
 
     // The accessible item of a spot, kept while the spot is there.
@@ -69,6 +76,8 @@ signals:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -87,6 +96,7 @@ private:
     Metrics metrics() const;
     void relayout();
     void setCurrent(int index);
+    void tuneToCurrent();
     void tellFocus();
     void trimAccessibleItems();
     QString labelText(const BandMapSpot& spot) const;

@@ -192,6 +192,16 @@ TEST_F(BandMapWindowTest, enterAsksToTuneSAsksToSendAndEscCloses)
     EXPECT_DOUBLE_EQ(send.first().at(0).toDouble(), 14025.1);
     EXPECT_EQ(send.first().at(1).toString(), QStringLiteral("Q9XYZ"));
 
+    // A click chooses the spot under the mouse, a double click tunes to it.
+    const QRect top = view()->labelRect(2);
+    QTest::mouseClick(view(), Qt::LeftButton, {}, top.center());
+    EXPECT_EQ(view()->spots()[std::size_t(view()->currentIndex())].call, QStringLiteral("Q3TOP"));
+    QTest::mouseDClick(view(), Qt::LeftButton, {}, view()->labelRect(0).center());
+    ASSERT_EQ(tune.size(), 3);
+    EXPECT_EQ(tune.last().first().value<Spot>().call, QByteArray("Q1LOW"));
+    QTest::mouseClick(view(), Qt::LeftButton, {}, QPoint(1, view()->height() - 2)); // nothing there
+    EXPECT_EQ(view()->spots()[std::size_t(view()->currentIndex())].call, QStringLiteral("Q1LOW"));
+
     QTest::keyClick(view(), Qt::Key_Escape);
     EXPECT_FALSE(window->isVisible());
     ASSERT_EQ(closed.size(), 1);
@@ -233,6 +243,9 @@ TEST_F(BandMapWindowTest, theRadiosLineFollowsTheRadioAsItTunes)
         }
         before = y;
     }
+    // A screen reader hears what is shown and where the radio is.
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(view())->text(QAccessible::Description),
+              QStringLiteral("14000.0 to 14021.9 kHz shown, radio on 14.001.0"));
     // Zooming out keeps the radio in view.
     QTest::keyClick(view(), Qt::Key_Minus);
     EXPECT_TRUE(view()->scale().inView(14001.0));
