@@ -11,8 +11,10 @@
 #include "IniFile.h"
 #include "QtPrinters.h"
 #include "RigFrequencyPoller.h"
+#include "Rigctld.h"
 #include "SpotRows.h"
 #include "TestFiles.h"
+#include "TuneFromOutside.h"
 
 #include <QAccessible>
 #include <QAccessibleEvent>
@@ -386,6 +388,40 @@ TEST_F(BandMapFeatureTest, whatAMapAsksForIsPassedOn)
     EXPECT_EQ(tune.first().first().value<Spot>().call, QByteArray("Q9XYZ"));
     ASSERT_EQ(send.size(), 1);
     EXPECT_EQ(send.first().at(1).toString(), QStringLiteral("Q9XYZ"));
+}
+
+TEST_F(BandMapFeatureTest, everyOpenMapFollowsTheRadioThroughRigctld)
+{
+    Rigctld rigctld;
+    ASSERT_TRUE(rigctld.start()) << "rigctld (libhamlib-utils) is needed";
+    putFile(iniPath(), QStringLiteral("[Rig Control]\nHost=127.0.0.1\nPort=%1\n")
+                           .arg(rigctld.port())
+                           .toLatin1());
+    BandMapFeature feature(&mainWindow);
+    load(feature);
+    feature.poller().setInterval(50);
+    BandMapView* twenty = feature.open(Band::B20m)->view();
+    BandMapView* forty = feature.open(Band::B40m)->view();
+    auto tune = [&](qint64 hz) { return tuneFromOutside(rigctld.port(), hz); };
+    ASSERT_TRUE(tune(14030000));
+    QTRY_COMPARE_WITH_TIMEOUT(twenty->radioFrequency(), std::optional<qint64>(14030000), 10000);
+    EXPECT_TRUE(twenty->radioLineY().has_value());
+    EXPECT_EQ(forty->radioFrequency(), std::optional<qint64>(14030000));
+    EXPECT_FALSE(forty->radioLineY().has_value()) << "not on 40 m";
+    EXPECT_EQ(feature.radioBand(), Band::B20m);
+
+    ASSERT_TRUE(tune(7012300));
+    QTRY_COMPARE_WITH_TIMEOUT(forty->radioFrequency(), std::optional<qint64>(7012300), 10000);
+    EXPECT_TRUE(forty->radioLineY().has_value());
+    EXPECT_FALSE(twenty->radioLineY().has_value());
+    EXPECT_EQ(feature.radioBand(), Band::B40m);
+
+    // rigctld goes: no line anywhere, and no box.
+    rigctld.stop();
+    QTRY_COMPARE_WITH_TIMEOUT(forty->radioFrequency(), std::nullopt, 10000);
+    EXPECT_FALSE(forty->radioLineY().has_value());
+    EXPECT_EQ(feature.radioBand(), std::nullopt);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 TEST(BandChoice, offersTheRadiosBandElseTwentyMetres)

@@ -6,8 +6,8 @@
 #include "QtPrinters.h"
 #include "RigFrequencyPoller.h"
 #include "Rigctld.h"
+#include "TuneFromOutside.h"
 
-#include <QProcess>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -41,17 +41,6 @@ struct Polling
     QSignalSpy frequency{&poller, &RigFrequencyPoller::frequency};
     QSignalSpy unavailable{&poller, &RigFrequencyPoller::unavailable};
 };
-
-// Tunes the radio as another program does, through rigctl.
-bool tuneFromOutside(quint16 port, qint64 hz)
-{
-    QProcess rigctl;
-    rigctl.start(QStringLiteral("rigctl"),
-                 {QStringLiteral("-m"), QStringLiteral("2"), QStringLiteral("-r"),
-                  QStringLiteral("127.0.0.1:%1").arg(port), QStringLiteral("F"),
-                  QString::number(hz)});
-    return rigctl.waitForFinished(10000) && rigctl.exitCode() == 0;
-}
 
 } // namespace
 
