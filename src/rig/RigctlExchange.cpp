@@ -37,6 +37,14 @@ std::optional<int> reportCode(QByteArrayView line)
     return ok ? std::optional<int>(code) : std::nullopt;
 }
 
+QString peerName(const QString& host, quint16 port)
+{
+    // An IPv6 address in brackets, so that the port stands apart.
+    const QString shown =
+        host.contains(QLatin1Char(':')) ? QStringLiteral("[%1]").arg(host) : host;
+    return QStringLiteral("%1:%2").arg(shown).arg(port);
+}
+
 QString codeText(int code)
 {
     switch (code) {

@@ -28,6 +28,9 @@ std::optional<int> reportCode(QByteArrayView line);
 // What an error code of the radio library means, in words.
 QString codeText(int code);
 
+// Where rigctld is, as messages name it: "127.0.0.1:4532", "[::1]:4532".
+QString peerName(const QString& host, quint16 port);
+
 } // namespace Rigctl
 
 class TuneExchange

@@ -30,10 +30,7 @@ void RigctldClient::setEndpoint(const QString& host, quint16 port)
 
 QString RigctldClient::where() const
 {
-    // An IPv6 address in brackets, so that the port stands apart.
-    const QString host =
-        m_host.contains(QLatin1Char(':')) ? QStringLiteral("[%1]").arg(m_host) : m_host;
-    return QStringLiteral("%1:%2").arg(host).arg(m_port);
+    return Rigctl::peerName(m_host, m_port);
 }
 
 void RigctldClient::tune(qint64 hz, const QByteArray& mode)

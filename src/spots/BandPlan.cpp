@@ -166,6 +166,15 @@ Band bandOf(double kHz)
     return row ? row->band : Band::Other;
 }
 
+std::optional<Edges> edges(Band band)
+{
+    for (const BandRow& row : bandRows) {
+        if (row.band == band)
+            return Edges{row.low, row.high};
+    }
+    return std::nullopt;
+}
+
 QString name(Band band)
 {
     for (const BandRow& row : bandRows) {

@@ -39,6 +39,14 @@ std::span<const Band> bands(); // every band, Other last
 std::span<const Mode> modes(); // every mode, Other last
 
 Band bandOf(double kHz);
+// The lowest and highest frequency of a band in kHz (both in it); nothing
+// for Band::Other.
+struct Edges
+{
+    double lowKHz;
+    double highKHz;
+};
+std::optional<Edges> edges(Band band);
 QString name(Band band); // "20m", "70cm", "other"
 QString name(Mode mode); // "CW", "FT8", "other"
 std::optional<Band> bandNamed(const QString& name);
