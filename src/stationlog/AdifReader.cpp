@@ -20,7 +20,6 @@ bool named(QByteArrayView name, QByteArrayView wanted)
     return AsciiCase::sameIgnoringCase(name, wanted);
 }
 
-
 bool isConfirmed(QByteArrayView value)
 {
     const QByteArrayView v = value.trimmed();
@@ -31,10 +30,11 @@ bool isConfirmed(QByteArrayView value)
 struct Fields
 {
     QByteArray call;
-    QByteArray band;
-    QByteArray freq;
-    QByteArray mode;
-    QByteArray submode;
+    // Views into the text read, which outlives the record.
+    QByteArrayView band;
+    QByteArrayView freq;
+    QByteArrayView mode;
+    QByteArrayView submode;
     std::uint16_t dxcc = 0;
     bool confirmed = false;
     bool any = false;     // a field was read
@@ -46,13 +46,13 @@ struct Fields
         if (named(name, "CALL")) {
             call = AsciiCase::fold(data.trimmed());
         } else if (named(name, "BAND")) {
-            band = data.trimmed().toByteArray();
+            band = data.trimmed();
         } else if (named(name, "FREQ")) {
-            freq = data.trimmed().toByteArray();
+            freq = data.trimmed();
         } else if (named(name, "MODE")) {
-            mode = data.trimmed().toByteArray();
+            mode = data.trimmed();
         } else if (named(name, "SUBMODE")) {
-            submode = data.trimmed().toByteArray();
+            submode = data.trimmed();
         } else if (named(name, "DXCC")) {
             bool ok = false;
             const int n = data.trimmed().toByteArray().toInt(&ok);
@@ -284,7 +284,9 @@ private:
             return m_size;
         }
         const After byBytes = after(data + length);
-        const qsizetype charBytes = utf8Bytes(m_text, data, m_size, length);
+        // Where the byte count is followed by a tag, characters are not counted.
+        const qsizetype charBytes =
+            byBytes == After::Tag ? length : utf8Bytes(m_text, data, m_size, length);
         After byChars = After::Text;
         if (charBytes < 0)
             byChars = m_fileEnd ? After::Text : After::More;
@@ -405,6 +407,7 @@ AdxResult readAdx(QIODevice& device, const Sink& sink)
     int recordDepth = 0; // depth of the open RECORD, 0: none
     QByteArray fieldName;
     QByteArray value;
+    std::vector<QByteArray> values; // of the record, which its fields view
     while (!xml.atEnd()) {
         switch (xml.readNext()) {
         case QXmlStreamReader::StartElement:
@@ -413,6 +416,7 @@ AdxResult readAdx(QIODevice& device, const Sink& sink)
                 xml.name().compare(QLatin1String("RECORD"), Qt::CaseInsensitive) == 0) {
                 recordDepth = depth;
                 fields = {};
+                values.clear();
             } else if (recordDepth > 0 && depth == recordDepth + 1) {
                 fieldName = xml.name().toLatin1();
                 value.clear();
@@ -424,7 +428,8 @@ AdxResult readAdx(QIODevice& device, const Sink& sink)
             break;
         case QXmlStreamReader::EndElement:
             if (recordDepth > 0 && depth == recordDepth + 1) {
-                fields.take(fieldName, value); // USERDEF and APP_ names match no field
+                values.push_back(value);
+                fields.take(fieldName, values.back()); // USERDEF and APP match no field
             } else if (depth == recordDepth) {
                 recordDepth = 0;
                 if (fields.usable()) {
