@@ -170,6 +170,7 @@ void StationLog::setFile(const QString& path)
     m_index.replace({}, {});
     watch();
     if (m_path.isEmpty()) {
+        m_loaded = true; // nothing to wait for
         m_poll.stop();
         emit changed();
         emit neededChanged();

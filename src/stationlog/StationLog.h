@@ -47,8 +47,8 @@ public:
     void setPollInterval(int milliseconds) { m_poll.setInterval(milliseconds); }
 
     bool isReading() const { return m_reading; }
-    // Whether the file was read at least once (successfully or not). Until
-    // one read succeeds nothing is needed.
+    // Whether the file was read at least once (successfully or not), or
+    // there is none. Until one read succeeds nothing is needed.
     bool isLoaded() const { return m_loaded; }
     qsizetype qsoCount() const { return m_index.qsoCount(); }
     qsizetype damagedCount() const { return m_damaged + m_tailDamaged; }
