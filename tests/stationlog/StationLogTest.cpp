@@ -46,6 +46,8 @@ protected:
     {
         ASSERT_TRUE(dir.isValid());
         path = dir.filePath(QStringLiteral("station.adi"));
+        // Changes are seen by the watcher, not by the slow poll behind it.
+        log.setPollInterval(3'600'000);
     }
 
     // Starts following the file and waits for the first read.
