@@ -73,6 +73,7 @@ StationLogDialog::StationLogDialog(const StationLog& log, QWidget* parent)
     layout->addLayout(grid);
     layout->addWidget(stateLabel);
     layout->addWidget(countryLabel);
+    layout->addStretch(1);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setText(tr("&OK"));
     buttons->button(QDialogButtonBox::Cancel)->setText(tr("&Cancel"));
