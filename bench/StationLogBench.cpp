@@ -155,7 +155,7 @@ void loadLog(benchmark::State& state)
         waitForRead(log);
         if (log.qsoCount() != Qsos)
             state.SkipWithError("not every QSO read");
-        kept = kilobytes("VmRSS:") - rssBefore;
+        kept = std::max(kept, kilobytes("VmRSS:") - rssBefore); // the first load's
         peak = std::max(peak, kilobytes("VmHWM:") - std::max(hwmBefore, rssBefore));
     }
     state.counters["qsos"] = Qsos;

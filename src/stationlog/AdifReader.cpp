@@ -7,6 +7,7 @@
 #include <QXmlStreamReader>
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -24,6 +25,22 @@ bool isConfirmed(QByteArrayView value)
 {
     const QByteArrayView v = value.trimmed();
     return v.size() == 1 && (AsciiCase::upper(v[0]) == 'Y' || AsciiCase::upper(v[0]) == 'V');
+}
+
+// The band of an ADIF BAND ("20m", "20M", "70cm"); Other for none.
+Band bandNamed(QByteArrayView text)
+{
+    static const auto names = [] {
+        std::vector<std::pair<QByteArray, Band>> all;
+        for (Band b : BandPlan::bands())
+            if (b != Band::Other)
+                all.emplace_back(BandPlan::name(b).toLatin1(), b);
+        return all;
+    }();
+    for (const auto& [name, band] : names)
+        if (named(text, name))
+            return band;
+    return Band::Other;
 }
 
 // A record's fields as they come; turned into a QSO at its end.
@@ -69,8 +86,7 @@ struct Fields
     {
         LogQso q;
         q.call = call;
-        if (const auto b = BandPlan::bandNamed(QString::fromLatin1(band)))
-            q.band = *b;
+        q.band = bandNamed(band);
         if (q.band == Band::Other && !freq.isEmpty()) {
             bool ok = false;
             const double mhz = freq.toDouble(&ok);
