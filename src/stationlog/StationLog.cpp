@@ -177,7 +177,10 @@ void StationLog::setFile(const QString& path)
         return;
     }
     m_poll.start();
-    startRead();
+    if (m_reading)
+        m_again = true; // read when the read of the file before is done
+    else
+        startRead();
 }
 
 void StationLog::setCountryLookup(LogIndex::CountryLookup lookup)
@@ -255,7 +258,9 @@ void StationLog::finishRead(std::shared_ptr<Read> read)
 {
     m_reading = false;
     if (read->generation != m_generation) {
-        // Another file was chosen meanwhile; its read is on its way.
+        // Another file was chosen meanwhile: read that one.
+        if (m_again)
+            maybeChanged();
         return;
     }
     m_loaded = true;

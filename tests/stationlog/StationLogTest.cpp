@@ -126,6 +126,7 @@ TEST_F(StationLogFile, fileRenamedOverTheOldOneIsReadWholeAndFollowed)
 {
     write(path, records(20));
     open();
+    ASSERT_EQ(log.neededFor("Q91AAA", Band::B20m, Mode::CW, {}), Needed::Worked);
     // A logger writes the whole log anew and renames it into place.
     const QString fresh = dir.filePath(QStringLiteral("station.adi.new"));
     write(fresh, records(5, "Q1") + record("Q7XYZ"));
@@ -133,7 +134,7 @@ TEST_F(StationLogFile, fileRenamedOverTheOldOneIsReadWholeAndFollowed)
         std::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(path).constData()), 0);
     waitForQsos(6);
     EXPECT_TRUE(log.lastReadWhole());
-    EXPECT_EQ(log.neededFor("Q9AAA1", Band::B20m, Mode::CW, {}), Needed::Nothing)
+    EXPECT_EQ(log.neededFor("Q91AAA", Band::B20m, Mode::CW, {}), Needed::Nothing)
         << "old QSOs gone";
     EXPECT_EQ(log.neededFor("Q7XYZ", Band::B20m, Mode::CW, {}), Needed::Worked);
 
@@ -206,13 +207,30 @@ TEST_F(StationLogFile, adxReadWholeAgainWhenItChanges)
     EXPECT_EQ(log.neededFor("Q1ABC", Band::B40m, Mode::SSB, {}), Needed::Worked);
 }
 
+TEST_F(StationLogFile, anotherFileChosenWhileOneIsReadGivesOnlyTheOther)
+{
+    const QString other = dir.filePath(QStringLiteral("other.adi"));
+    write(path, records(5000));
+    write(other, records(3, "Q1"));
+    log.setFile(path);
+    log.setFile(other);
+    QTRY_VERIFY(log.isLoaded() && !log.isReading());
+    EXPECT_EQ(log.qsoCount(), 3);
+    write(other, record("Q7XYZ"), QIODevice::Append);
+    waitForQsos(4);
+    EXPECT_FALSE(log.lastReadWhole());
+    EXPECT_EQ(log.neededFor("Q91AAA", Band::B20m, Mode::CW, {}), Needed::Nothing);
+    EXPECT_EQ(log.file(), other);
+}
+
 TEST_F(StationLogFile, noFileNothingNeeded)
 {
     write(path, records(1));
     open();
+    ASSERT_EQ(log.neededFor("Q91AAA", Band::B20m, Mode::CW, {}), Needed::Worked);
     log.setFile({});
     EXPECT_EQ(log.qsoCount(), 0);
-    EXPECT_EQ(log.neededFor("Q9AAA1", Band::B20m, Mode::CW, {}), Needed::Nothing);
+    EXPECT_EQ(log.neededFor("Q91AAA", Band::B20m, Mode::CW, {}), Needed::Nothing);
 }
 
 } // namespace
