@@ -150,8 +150,11 @@ public:
         while (true) {
             const char* lt =
                 static_cast<const char*>(std::memchr(m_text + pos, '<', size_t(m_size - pos)));
-            if (!lt)
+            if (!lt) {
+                if (!m_fields.any && !m_fields.damaged)
+                    m_pass.consumed = m_size; // text outside records
                 break;
+            }
             const qsizetype tagStart = lt - m_text;
             const qsizetype step = field(tagStart);
             if (step < 0)

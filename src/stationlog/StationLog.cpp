@@ -13,6 +13,7 @@
 namespace {
 
 constexpr qint64 ChunkBytes = 1 << 20;
+constexpr qint64 MaxRecordBytes = 32 << 20;
 
 QString systemError(int error)
 {
@@ -128,6 +129,13 @@ void StationLog::Read::readAdi(int fd, qint64 from)
         if (end) {
             resumeAt = offset + pass.consumed;
             break;
+        }
+        if (pass.consumed == 0 && buffer.size() > MaxRecordBytes) {
+            // No record is this long: passed over, counted, read on after it.
+            ++damaged;
+            offset += buffer.size();
+            buffer.clear();
+            continue;
         }
         buffer.remove(0, pass.consumed);
         offset += pass.consumed;
