@@ -5,6 +5,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QEvent>
 #include <QKeySequence>
 #include <QShortcut>
 #include <QWidget>
@@ -35,11 +36,39 @@ void PaneCycle::addPane(QWidget* pane)
     addKeys(pane->window());
 }
 
+void PaneCycle::addPanes(std::function<QList<QWidget*>()> panes)
+{
+    m_more = std::move(panes);
+    qApp->installEventFilter(this);
+}
+
+bool PaneCycle::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Show && m_more && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->isWindow()) {
+        for (QWidget* pane : m_more())
+            if (pane && pane->window() == watched)
+                addKeys(pane->window());
+    }
+    return false;
+}
+
+QList<QWidget*> PaneCycle::panes() const
+{
+    QList<QWidget*> all;
+    for (const QPointer<QWidget>& pane : m_panes)
+        all.append(pane);
+    if (m_more)
+        all.append(m_more());
+    return all;
+}
+
 int PaneCycle::currentIndex() const
 {
     const QWidget* focus = QApplication::focusWidget();
-    for (int i = 0; focus && i < m_panes.size(); ++i) {
-        const QWidget* pane = m_panes[i];
+    const QList<QWidget*> all = panes();
+    for (int i = 0; focus && i < all.size(); ++i) {
+        const QWidget* pane = all[i];
         if (pane && (pane == focus || pane->isAncestorOf(focus)))
             return i;
     }
@@ -76,7 +105,8 @@ void announceTerminal(QWidget* pane)
 
 void PaneCycle::move(int step)
 {
-    const int count = int(m_panes.size());
+    const QList<QWidget*> all = panes();
+    const int count = int(all.size());
     if (count == 0)
         return;
     const int current = currentIndex();
@@ -85,7 +115,7 @@ void PaneCycle::move(int step)
     for (int tries = 0; tries < count; ++tries) {
         if (current >= 0 || tries > 0)
             index = (index + step + count) % count;
-        QWidget* pane = m_panes[index];
+        QWidget* pane = all[index];
         if (pane && pane->isVisible() && pane->isEnabled()) {
             QWidget* window = pane->window();
             if (!window->isActiveWindow()) {

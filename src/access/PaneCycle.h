@@ -12,6 +12,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <functional>
 
 class QWidget;
 
@@ -24,6 +25,9 @@ public:
     // Adds a pane after the others; a pane in a window of its own gets the
     // keys there too. A pane already in the cycle stays where it is.
     void addPane(QWidget* pane);
+    // Panes that come and go (a band map a window each): asked for at each
+    // move, after the others; their windows get the keys as they show.
+    void addPanes(std::function<QList<QWidget*>()> panes);
 
     void next() { move(+1); }
     void previous() { move(-1); }
@@ -31,11 +35,16 @@ public:
     // The pane that holds the focus, -1 for none.
     int currentIndex() const;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void move(int step);
+    QList<QWidget*> panes() const;
 
     void addKeys(QWidget* window);
 
     QList<QPointer<QWidget>> m_panes;
     QList<QPointer<QWidget>> m_windows; // the windows with the keys
+    std::function<QList<QWidget*>()> m_more;
 };

@@ -3,7 +3,11 @@
 // feature registered here, with what it needs of the window handed to it.
 #include "Trvmain.h"
 
+#include "BandMapFeature.h"
 #include "ComPort.h"
+#include "PaneCycle.h"
+#include "RigFrequencyPoller.h"
+#include "StationLogFeature.h"
 #include "Kxmemo16.h"
 #include "SendSpotFeature.h"
 #include "SourceSet.h"
@@ -28,12 +32,29 @@ void TTarvik16main::bindSpotViews()
         for (const char c : bytes)
             ApdComPort1->PutChar(c);
     };
-    hooks.radioKHz = [] { return std::optional<double>(); };
+    hooks.radioKHz = [this] { return m_radioKHz; };
     hooks.callUnderCaret = [this] { return callUnderCaret(); };
+    BandMaps = new BandMapFeature(this, this);
+    AddFeature(*BandMaps, spots);
+    Panes->addPanes([this] { return BandMaps->windows(); });
+    connect(BandMaps, &BandMapFeature::tuneRequested, this,
+            [this](const Spot& spot) { Spots->Tuning.tune(spot); });
+    connect(&BandMaps->poller(), &RigFrequencyPoller::frequency, this,
+            [this](qint64 hz) { m_radioKHz = double(hz) / 1000.0; });
+    connect(&BandMaps->poller(), &RigFrequencyPoller::unavailable, this,
+            [this] { m_radioKHz.reset(); });
+    // rigctld's address as the Radio and Country dialog leaves it.
+    connect(Spots->Radio1, &QAction::triggered, this, [this] {
+        const RadioSettings radio = Spots->radioSettings();
+        BandMaps->setRigEndpoint(radio.host, radio.port);
+    });
+
     SendSpot = new SendSpotFeature(std::move(hooks), this, this);
     AddFeature(*SendSpot, spots);
     SendSpot->updateEnabled();
     connect(Session, &MonitorSession::stateChanged, SendSpot, &SendSpotFeature::updateEnabled);
+    connect(BandMaps, &BandMapFeature::sendSpotRequested, SendSpot,
+            [this](double kHz, const QString& call) { SendSpot->open(kHz, call); });
 
     // The sources start once the settings are read (FormCreate).
     BackgroundSources = new SourceSet(this);
@@ -41,6 +62,23 @@ void TTarvik16main::bindSpotViews()
     SourcesView = new SourcesWindowFeature(*BackgroundSources, this);
     AddFeature(*SourcesView, spots);
     AddFeature(*SourcesSetting, Settings1);
+
+    // The station's log: countries as the country file names them; the DX
+    // window's lines say what each spot is needed for.
+    StationLog = new StationLogFeature(this, this);
+    AddFeature(*StationLog, Settings1);
+    auto countries = [this] {
+        StationLog->setCountryLookup([this](QByteArrayView call) {
+            const std::optional<Country> country = Spots->countries().lookup(call);
+            return country ? country->name : QString();
+        });
+    };
+    countries();
+    connect(&Spots->Countries, &SpotCountries::countriesChanged, StationLog, countries);
+    Spots->setNeeded([this, needed = StationLog->neededLookup()](const Spot& spot) {
+        return needed(spot.call, spot.band, spot.mode, Spots->countryOf(spot));
+    });
+    connect(StationLog, &StationLogFeature::neededChanged, Spots, &SpotFeatures::neededChanged);
 }
 
 void TTarvik16main::sourcesFollowMonitorPort()

@@ -17,6 +17,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QTimer>
+#include <optional>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -38,6 +39,8 @@ class ListWindowsFont;
 class SpotFeatures;
 class PaneCycle;
 class SendSpotFeature;
+class BandMapFeature;
+class StationLogFeature;
 class SourceSet;
 class SourcesSetup;
 class SourcesWindowFeature;
@@ -101,6 +104,10 @@ public:
     SourceSet* BackgroundSources = nullptr;
     SourcesSetup* SourcesSetting = nullptr;
     SourcesWindowFeature* SourcesView = nullptr;
+    // Spots, Band Map...: a map of a band following the radio.
+    BandMapFeature* BandMaps = nullptr;
+    // Settings, Station Log...: what the station's log says of each spot.
+    StationLogFeature* StationLog = nullptr;
 
     // The session's line being gathered, its trigger and its last cuts.
     ShortString& LineBuffer;
@@ -204,6 +211,7 @@ private:
     void placeStatusFields();
     bool m_communicationsRunning = false;
     QList<Feature*> m_features;
+    std::optional<double> m_radioKHz; // the radio's frequency, while a band map reads it
     // The spot of the DX line being given to the DX window now.
     const Spot* m_spotShown = nullptr;
     // The session's state shown last.

@@ -76,17 +76,20 @@ void SpotTuning::setRadioSettings(const RadioSettings& settings)
 
 void SpotTuning::tuneTo(const QByteArray& line)
 {
-    const std::optional<Spot> spot = SpotReader::read(line);
-    if (!spot)
-        return;
-    const qint64 hz = qRound64(spot->kHz * 1000.0);
+    if (const std::optional<Spot> spot = SpotReader::read(line))
+        tune(*spot);
+}
+
+void SpotTuning::tune(const Spot& spot)
+{
+    const qint64 hz = qRound64(spot.kHz * 1000.0);
     // A tuning asked for while one runs takes the place of any waiting.
     if (!m_rig->isBusy())
         m_tuningCalls.clear();
     else if (m_tuningCalls.size() > 1)
         m_tuningCalls.resize(1);
-    m_tuningCalls.append(spot->call);
-    m_rig->tune(hz, Rigctl::modeFor(spot->mode, spot->kHz));
+    m_tuningCalls.append(spot.call);
+    m_rig->tune(hz, Rigctl::modeFor(spot.mode, spot.kHz));
 }
 
 void SpotTuning::load(const TIniFile& ini)

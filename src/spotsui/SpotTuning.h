@@ -37,6 +37,8 @@ public:
     // Sets the radio to the spot of this line; a line that is no spot is
     // passed over.
     void tuneTo(const QByteArray& line);
+    // Sets the radio to the spot (from the spot table or a band map).
+    void tune(const Spot& spot);
     RigctldClient& rig() { return *m_rig; }
     void setSpeaker(std::function<void(const QString&)> speak) { m_speak = std::move(speak); }
 

@@ -135,7 +135,7 @@ void StationLogDialog::browse()
 StationLogFeature::StationLogFeature(QWidget* window, QObject* parent)
     : QObject(parent), m_window(window)
 {
-    StationLog1 = new QAction(tr("Station &Log..."), this);
+    StationLog1 = new QAction(tr("Stat&ion Log..."), this);
     connect(&m_log, &StationLog::neededChanged, this, &StationLogFeature::neededChanged);
 }
 

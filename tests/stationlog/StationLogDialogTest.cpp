@@ -170,7 +170,7 @@ TEST_F(StationLogDialogTest, fileKeptInTheSettingsOnlyWhenChosen)
     QWidget window;
     StationLogFeature feature(&window);
     ASSERT_EQ(feature.commands().size(), 1);
-    EXPECT_EQ(feature.commands().first().action->text(), "Station &Log...");
+    EXPECT_EQ(feature.commands().first().action->text(), "Stat&ion Log...");
     TIniFile settings(ini);
     feature.load(settings);
     waitForRead(feature.log());
