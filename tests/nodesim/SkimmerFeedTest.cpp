@@ -85,6 +85,10 @@ double median(std::vector<double> values)
 
 TEST(SkimmerFeed, everyLineIsASkimmersSpotInTheNodesLayoutAndTheSameSeedGivesTheSameLines)
 {
+    EXPECT_EQ(spotLine("Q2SKM-#", 14025.1, "Q9XYZ", "CW 12 dB 25 WPM CQ", QTime(12, 34), 30),
+              QByteArray("DX de Q2SKM-#:   14025.1  Q9XYZ        CW 12 dB 25 WPM CQ            "
+                         "1234Z\r\n"));
+
     SkimmerFeed feed({7, 20}, start);
     const std::vector<Heard> heard = listen(feed, 60000);
     ASSERT_EQ(heard.size(), 1200u);
