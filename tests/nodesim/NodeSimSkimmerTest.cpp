@@ -75,7 +75,8 @@ TEST(NodeSimSkimmer, feedsSkimmerSpotsOverTelnetAfterTheNodesLogIn)
     QByteArray bytes;
     QTRY_VERIFY_WITH_TIMEOUT((bytes += socket.readAll()).endsWith("login: "), 10000);
     // The node's offers first: echo, suppress go-ahead, window size, terminal type.
-    EXPECT_TRUE(bytes.startsWith(QByteArray("\xff\xfb\x01\xff\xfb\x03\xff\xfd\x1f\xff\xfd\x18", 12)));
+    EXPECT_TRUE(
+        bytes.startsWith(QByteArray("\xff\xfb\x01\xff\xfb\x03\xff\xfd\x1f\xff\xfd\x18", 12)));
     EXPECT_FALSE(bytes.contains("DX de ")) << "nothing before the log-in";
     socket.write("Q1OPR\r\n");
     QTRY_VERIFY_WITH_TIMEOUT((bytes += socket.readAll()).count("DX de ") > 30, 20000);

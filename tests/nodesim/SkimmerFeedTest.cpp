@@ -207,9 +207,9 @@ TEST(SkimmerFeed, aboutOneReportInAHundredIsBustedByOneLetterOrALeadingT)
             continue;
         ++busted;
         leadingT += s.call.startsWith('T');
-        EXPECT_TRUE(std::any_of(stations.begin(), stations.end(),
-                                [&s](const QByteArray& c) { return bustedFrom(s.call, c); }))
-            << heard[i].line.constData();
+        EXPECT_TRUE(std::any_of(stations.begin(), stations.end(), [&s](const QByteArray& c) {
+            return bustedFrom(s.call, c);
+        })) << heard[i].line.constData();
         // Mostly other skimmers of the round hear the station meant, within
         // 100 Hz (not where only one or two hear it).
         for (std::size_t j = 0; j < heard.size(); ++j) {
@@ -243,8 +243,8 @@ TEST(SkimmerFeed, nowAndThenAStationHasMovedByAFewKilohertzWithinItsBand)
             if (std::abs(to - from) <= 0.25)
                 continue;
             ++moves;
-            const std::string what = call.toStdString() + " from " + std::to_string(from) +
-                                     " to " + std::to_string(to);
+            const std::string what =
+                call.toStdString() + " from " + std::to_string(from) + " to " + std::to_string(to);
             EXPECT_GE(std::abs(to - from), 1.75) << what;
             EXPECT_LE(std::abs(to - from), 5.25) << what;
             EXPECT_EQ(BandPlan::bandOf(from), BandPlan::bandOf(to)) << what;

@@ -61,9 +61,9 @@ SkimmerFeed::SkimmerFeed(SkimmerFeedOptions options, QDateTime startUtc)
         const int kind = pick(1, 100);
         if (kind <= 85) { // 70 in 100 on CW, 15 on RTTY, 15 on FT8
             s.kind = kind <= 70 ? Kind::Cw : Kind::Rtty;
-            const Segment segment = s.kind == Kind::Cw
-                                        ? cwSegments[std::size_t(pick(0, cwSegments.size() - 1))]
-                                        : rttySegments[std::size_t(pick(0, rttySegments.size() - 1))];
+            const Segment segment =
+                s.kind == Kind::Cw ? cwSegments[std::size_t(pick(0, cwSegments.size() - 1))]
+                                   : rttySegments[std::size_t(pick(0, rttySegments.size() - 1))];
             s.low = segment.low;
             s.high = segment.high;
             s.tenthsKHz = pick(s.low, s.high);
@@ -77,7 +77,8 @@ SkimmerFeed::SkimmerFeed(SkimmerFeedOptions options, QDateTime startUtc)
         // First heard one after the other at the pace rounds start.
         m_nextHeard.push({i * meanRound * 1000.0 / m_rate, std::size_t(i)});
     }
-    m_roundsAtOnce = std::max<std::size_t>(1, std::size_t(std::lround(m_rate * roundSeconds / meanRound)));
+    m_roundsAtOnce =
+        std::max<std::size_t>(1, std::size_t(std::lround(m_rate * roundSeconds / meanRound)));
 }
 
 int SkimmerFeed::pick(int low, int high)

@@ -58,7 +58,7 @@ public:
     QByteArray take(double nowMs, qsizetype maxBytes) override;
     double msUntilNext(double nowMs) const override;
     bool finished() const override { return false; } // it goes on forever
-    char peek() const override { return 'D'; }        // always between two lines
+    char peek() const override { return 'D'; }       // always between two lines
     void hold(bool held, double nowMs) override;
 
     // The next report as it would fall due at atMs, outside the schedule
@@ -100,7 +100,7 @@ private:
     QDateTime m_startUtc;
     std::vector<QByteArray> m_skimmers;
     std::vector<Station> m_stations;
-    std::set<QByteArray> m_takenCalls; // every call made, skimmers' and stations'
+    std::set<QByteArray> m_takenCalls;          // every call made, skimmers' and stations'
     using Due = std::pair<double, std::size_t>; // when a station is heard next, which
     std::priority_queue<Due, std::vector<Due>, std::greater<>> m_nextHeard;
     std::vector<Round> m_rounds; // rounds under way

@@ -198,7 +198,8 @@ void TcpNode::pump()
         return;
     const double now = double(m_clock.nsecsElapsed()) / 1e6;
     while (m_caller->bytesToWrite() < MostUnsent) {
-        if (m_pending.isEmpty() && !m_replies.isEmpty() && betweenLines(m_lastSent, m_output->peek())) {
+        if (m_pending.isEmpty() && !m_replies.isEmpty() &&
+            betweenLines(m_lastSent, m_output->peek())) {
             m_caller->write(m_replies);
             m_replies.clear();
             if (m_commands.disconnected()) { // bye: the node hangs up
