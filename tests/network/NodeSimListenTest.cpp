@@ -2,10 +2,10 @@
 // nodesim started as a node on the network: it prints where it listens,
 // negotiates, asks for a call, refuses an unknown one and plays the session
 // to a known one.
+#include "NodeSimProcess.h"
 #include "QtPrinters.h"
 
 #include <QElapsedTimer>
-#include <QProcess>
 #include <QTcpSocket>
 #include <QTest>
 
@@ -13,27 +13,18 @@
 
 namespace {
 
-class NodeSimProcess
+// nodesim listening on a port of the system's choice, playing the sample
+// session as fast as it is read.
+class NodeSimListening : public NodeSimProcess
 {
 public:
-    explicit NodeSimProcess(const QStringList& arguments)
+    explicit NodeSimListening(const QStringList& arguments)
+        : NodeSimProcess(QStringLiteral(T16_NODESIM),
+                         QStringList{"--listen", "0", "--fast", "--session",
+                                     QStringLiteral(T16_NODESIM_SAMPLE_SESSION)} +
+                             arguments)
     {
-        m_process.start(QStringLiteral(T16_NODESIM),
-                        QStringList{"--listen", "0", "--fast", "--session",
-                                    QStringLiteral(T16_NODESIM_SAMPLE_SESSION)} +
-                            arguments);
-        if (m_process.waitForStarted(5000) && m_process.waitForReadyRead(5000))
-            address = QString::fromLatin1(m_process.readLine().trimmed());
     }
-    ~NodeSimProcess()
-    {
-        m_process.terminate();
-        m_process.waitForFinished(5000);
-    }
-    QString address;
-
-private:
-    QProcess m_process;
 };
 
 // Reads from the socket until the text ends with `end` or the time is up.
@@ -49,7 +40,7 @@ QByteArray readUntil(QTcpSocket& socket, const QByteArray& end)
 
 TEST(NodeSimListen, asksForTheCallAndLetsInOnlyTheOneGiven)
 {
-    NodeSimProcess node({"--call", "Q1OPR"});
+    NodeSimListening node({"--call", "Q1OPR"});
     ASSERT_TRUE(node.address.startsWith("127.0.0.1:")) << node.address.toStdString();
     const quint16 port = node.address.section(':', 1).toUShort();
 
@@ -89,7 +80,7 @@ TEST(NodeSimListen, asksForTheCallAndLetsInOnlyTheOneGiven)
 // session lines, and bye ends the connection as a real node does.
 TEST(NodeSimListen, loopsWithFreshSpotsAnswersCommandsAndHangsUpAfterBye)
 {
-    NodeSimProcess node({"--loop", "--no-login"});
+    NodeSimListening node({"--loop", "--no-login"});
     ASSERT_TRUE(node.address.startsWith("127.0.0.1:")) << node.address.toStdString();
     QTcpSocket socket;
     socket.connectToHost(QHostAddress::LocalHost, node.address.section(':', 1).toUShort());

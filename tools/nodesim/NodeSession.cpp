@@ -317,14 +317,14 @@ int countArgument(const QByteArrayList& words, int fallback)
 } // namespace
 
 QByteArray spotLine(const QByteArray& spotter, double kHz, const QByteArray& call,
-                    const QByteArray& comment, const QTime& utc)
+                    const QByteArray& comment, const QTime& utc, int commentWidth)
 {
     QByteArray line = "DX de " + spotter + ":";
     const QByteArray frequency = QByteArray::number(kHz, 'f', 1);
     line.append(QByteArray(std::max(1, 24 - int(line.size()) - int(frequency.size())), ' '));
     const QByteArray remark = comment.left(30);
-    line += frequency + "  " + padded(call, 13) + padded(remark, 20) +
-            (remark.size() >= 20 ? " " : "") + hhmm(utc) + "Z\r\n";
+    line += frequency + "  " + padded(call, 13) + padded(remark, commentWidth) +
+            (remark.size() >= commentWidth ? " " : "") + hhmm(utc) + "Z\r\n";
     return line;
 }
 

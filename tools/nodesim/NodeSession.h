@@ -37,26 +37,46 @@ std::vector<SessionStep> parseSession(const QByteArray& text);
 // All bytes a session sends, pauses left out.
 QByteArray sessionBytes(const std::vector<SessionStep>& steps);
 
+// What a node sends, handed out as it falls due on a clock in milliseconds
+// from the start: a played session (SessionPacer) or a skimmer feed
+// (SkimmerFeed). The node's loop on a pseudo-terminal and TcpNode drive
+// either one the same way.
+class NodeOutput
+{
+public:
+    virtual ~NodeOutput() = default;
+    // The bytes due at time nowMs, at most maxBytes of them (an output of
+    // whole lines gives at least one line when one is due).
+    virtual QByteArray take(double nowMs, qsizetype maxBytes) = 0;
+    // Milliseconds from nowMs until the next byte falls due: 0 when one is
+    // due, -1 when there is nothing more or the output is held.
+    virtual double msUntilNext(double nowMs) const = 0;
+    virtual bool finished() const = 0;
+    // The next byte to be sent, due or not; 0 when there is none.
+    virtual char peek() const = 0;
+    // The node obeys the pause (XOFF) and resume (XON) bytes it receives.
+    virtual void hold(bool held, double nowMs) = 0;
+};
+
 // Hands out the bytes of a session as they fall due. With a speed of N baud a
 // byte takes 10 bit times (start, 8 data, stop bit): N/10 bytes a second.
 // Speed 0 plays as fast as the reader takes the bytes and skips the pauses.
-class SessionPacer
+class SessionPacer final : public NodeOutput
 {
 public:
     SessionPacer(std::vector<SessionStep> steps, int baud, bool loop);
 
     // The bytes due at time nowMs (milliseconds from the start), at most
     // maxBytes of them.
-    QByteArray take(double nowMs, qsizetype maxBytes);
+    QByteArray take(double nowMs, qsizetype maxBytes) override;
     // Milliseconds from nowMs until the next byte falls due: 0 when one is due,
     // -1 when the session is over or held.
-    double msUntilNext(double nowMs) const;
-    bool finished() const;
+    double msUntilNext(double nowMs) const override;
+    bool finished() const override;
     // The next byte the session will send, due or not; 0 when there is none.
-    char peek() const;
+    char peek() const override;
 
-    // The node obeys the pause (XOFF) and resume (XON) bytes it receives.
-    void hold(bool held, double nowMs);
+    void hold(bool held, double nowMs) override;
     bool held() const { return m_held; }
 
     // With loop, the steps of each pass after the first (pass 1, 2, ...);
@@ -95,8 +115,11 @@ bool betweenLines(char last, char next);
 
 // A DX spot line as a node sends it, ended by CR LF:
 // "DX de Q1ABC:     14025.0  Q2XYZ        up 2                1234Z".
+// The comment (at most 30 characters of it) is padded to commentWidth; a
+// skimmer's spots have a wider column (30):
+// "DX de Q2SKM-#:   14025.1  Q9XYZ        CW 12 dB 25 WPM CQ            1234Z".
 QByteArray spotLine(const QByteArray& spotter, double kHz, const QByteArray& call,
-                    const QByteArray& comment, const QTime& utc);
+                    const QByteArray& comment, const QTime& utc, int commentWidth = 20);
 
 // The node's side of the commands the operator types: sh/dx [n], sh/ann
 // [n], sh/wwv [n] (also show/...), help and bye, in the node's formats, each

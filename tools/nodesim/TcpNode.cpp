@@ -23,7 +23,8 @@ constexpr qint64 MostUnsent = 64 * 1024;
 } // namespace
 
 TcpNode::TcpNode(std::vector<SessionStep> session, TcpNodeOptions options, QObject* parent)
-    : QObject(parent), m_options(options), m_pacer(std::move(session), options.baud, options.loop),
+    : QObject(parent), m_options(options),
+      m_output(std::make_unique<SessionPacer>(std::move(session), options.baud, options.loop)),
       m_server(new QTcpServer(this))
 {
     m_clock.start();
@@ -69,7 +70,7 @@ void TcpNode::dropCaller()
 
 bool TcpNode::sessionFinished() const
 {
-    return m_pacer.finished() && m_pending.isEmpty();
+    return m_output->finished() && m_pending.isEmpty();
 }
 
 void TcpNode::accept()
@@ -197,7 +198,8 @@ void TcpNode::pump()
         return;
     const double now = double(m_clock.nsecsElapsed()) / 1e6;
     while (m_caller->bytesToWrite() < MostUnsent) {
-        if (m_pending.isEmpty() && !m_replies.isEmpty() && betweenLines(m_lastSent, m_pacer.peek())) {
+        if (m_pending.isEmpty() && !m_replies.isEmpty() &&
+            betweenLines(m_lastSent, m_output->peek())) {
             m_caller->write(m_replies);
             m_replies.clear();
             if (m_commands.disconnected()) { // bye: the node hangs up
@@ -208,7 +210,7 @@ void TcpNode::pump()
         }
         if (m_pending.isEmpty()) {
             // While replies wait, the session goes on to the end of its line.
-            m_pending = m_pacer.take(now, m_replies.isEmpty() ? 4096 : 1);
+            m_pending = m_output->take(now, m_replies.isEmpty() ? 4096 : 1);
             if (!m_pending.isEmpty()) {
                 m_lastSent = m_pending.back();
                 if (m_options.answerCommands)
@@ -240,7 +242,7 @@ void TcpNode::pump()
             return;
         }
     }
-    const double until = m_pacer.msUntilNext(now);
+    const double until = m_output->msUntilNext(now);
     if (!m_pending.isEmpty() || until < 0)
         return; // bytesWritten brings the next round
     m_pump.start(int(until + 0.999));

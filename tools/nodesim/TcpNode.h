@@ -9,7 +9,8 @@
 //    fine), with telnet on; with plain TCP it sends text only;
 //  - it asks for a call ("login: ") and reads the caller's line; with an
 //    expected call set, any other is refused and the connection closed;
-//  - it then plays the session, a bare CR as CR NUL on telnet, and echoes
+//  - it then plays the session (or sends what another NodeOutput hands
+//    out, such as a skimmer feed), a bare CR as CR NUL on telnet, and echoes
 //    what the caller types like a node (see nodeEcho);
 //  - with answerCommands it answers the common commands (see NodeCommands)
 //    between two session lines, echo included, and closes the connection
@@ -29,6 +30,7 @@
 #include <QTimer>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QTcpServer;
@@ -52,11 +54,13 @@ class TcpNode : public QObject
 {
     Q_OBJECT
 public:
+    // Plays the session (at options.baud, looping with options.loop).
     TcpNode(std::vector<SessionStep> session, TcpNodeOptions options, QObject* parent = nullptr);
     ~TcpNode() override;
 
-    // With loop, the steps of each pass after the first (see SessionPacer).
-    void setNextPass(SessionPacer::NextPass nextPass) { m_pacer.setNextPass(std::move(nextPass)); }
+    // Sends what output hands out instead of the session (a skimmer feed, a
+    // session paced otherwise); set before the first caller comes.
+    void setOutput(std::unique_ptr<NodeOutput> output) { m_output = std::move(output); }
 
     // Starts listening on 127.0.0.1; false when the port cannot be had.
     bool listen();
@@ -89,7 +93,7 @@ private:
     QByteArray toWire(const QByteArray& sessionBytes, int next);
 
     TcpNodeOptions m_options;
-    SessionPacer m_pacer;
+    std::unique_ptr<NodeOutput> m_output;
     QTcpServer* m_server = nullptr;
     QPointer<QTcpSocket> m_caller;
     QElapsedTimer m_clock;

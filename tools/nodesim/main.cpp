@@ -7,6 +7,7 @@
 //   nodesim --listen PORT [--plain-tcp] [--call CALL] [--no-login]
 //           [--drop-after N] [--session FILE] [--baud N | --fast] [--loop]
 //           [--echo-log FILE]
+//   nodesim --skimmer [--rate N] [--seed S] [--listen PORT ...] [--echo-log FILE]
 //
 // It opens a pseudo-terminal pair and prints the path of its slave side as the
 // first line on stdout; map a port to it in the "Ports" section of the
@@ -31,12 +32,26 @@
 // given; --no-login skips the question), speaks telnet unless --plain-tcp,
 // and with --drop-after N closes the connection after every N lines.
 //
+// With --skimmer it is a skimmer feed instead of a node playing a session
+// (SkimmerFeed.h): forever, N spots a second (5 when not given, at most
+// 5000), from a set of skimmers ("DX de Q2SKM-#: ...  CW 12 dB 25 WPM CQ
+// 1234Z") hearing stations on the CW, RTTY and FT8 parts of the HF bands,
+// each station reported by several skimmers within seconds and again every
+// few minutes, 1 spot in 100 with a busted call, now and then a station
+// that has moved a few kHz. The same seed S (1 when not given) gives the
+// same spots. On the pseudo-terminal or with --listen alike (the log-in,
+// --call, --no-login, --plain-tcp and --drop-after as above); --session,
+// --baud, --fast, --loop and --hangup-at-end do not apply. It echoes what is
+// typed, answers the common commands and obeys the pause and resume bytes as
+// the node does.
+//
 // The session file format is described in NodeSession.h: one item a line,
 // '#' comments, "@pause MS", and sent lines written with escapes such as
 // \r, \n and \xHH.
 
 #include "NodeSession.h"
 #include "Pty.h"
+#include "SkimmerFeed.h"
 #include "TcpNode.h"
 
 #include <QCommandLineParser>
@@ -48,6 +63,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <memory>
 
 #include <cerrno>
 #include <csignal>
@@ -111,6 +127,11 @@ int main(int argc, char** argv)
     const QCommandLineOption noLoginOption("no-login", "With --listen: do not ask for a call.");
     const QCommandLineOption dropOption("drop-after", "With --listen: drop after N lines.", "N");
     parser.addOptions({listenOption, plainOption, callOption, noLoginOption, dropOption});
+    const QCommandLineOption skimmerOption("skimmer",
+                                           "Be a skimmer feed instead of playing a session.");
+    const QCommandLineOption rateOption("rate", "With --skimmer: N spots a second.", "N", "5");
+    const QCommandLineOption seedOption("seed", "With --skimmer: the feed's seed.", "S", "1");
+    parser.addOptions({skimmerOption, rateOption, seedOption});
     parser.process(app);
 
     bool baudOk = false;
@@ -119,21 +140,36 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "nodesim: bad --baud value\n");
         return 2;
     }
-    const QString sessionPath =
-        parser.isSet(sessionOption) ? parser.value(sessionOption) : defaultSession();
-    QFile sessionFile(sessionPath);
-    if (!sessionFile.open(QIODevice::ReadOnly)) {
-        std::fprintf(stderr, "nodesim: cannot read %s\n", qPrintable(sessionPath));
-        return 2;
+    std::vector<NodeSim::SessionStep> firstPass;
+    std::unique_ptr<NodeSim::NodeOutput> output; // what the node sends
+    if (parser.isSet(skimmerOption)) {
+        bool rateOk = false;
+        bool seedOk = false;
+        NodeSim::SkimmerFeedOptions feed;
+        feed.reportsPerSecond = parser.value(rateOption).toInt(&rateOk);
+        feed.seed = parser.value(seedOption).toUInt(&seedOk);
+        if (!rateOk || feed.reportsPerSecond < 1 || feed.reportsPerSecond > 5000 || !seedOk) {
+            std::fprintf(stderr, "nodesim: bad --rate or --seed value\n");
+            return 2;
+        }
+        output = std::make_unique<NodeSim::SkimmerFeed>(feed, QDateTime::currentDateTimeUtc());
+    } else {
+        const QString sessionPath =
+            parser.isSet(sessionOption) ? parser.value(sessionOption) : defaultSession();
+        QFile sessionFile(sessionPath);
+        if (!sessionFile.open(QIODevice::ReadOnly)) {
+            std::fprintf(stderr, "nodesim: cannot read %s\n", qPrintable(sessionPath));
+            return 2;
+        }
+        firstPass = NodeSim::parseSession(sessionFile.readAll());
+        auto pacer = std::make_unique<NodeSim::SessionPacer>(
+            firstPass, parser.isSet(fastOption) ? 0 : baud, parser.isSet(loopOption));
+        // Each pass after the first brings fresh spots, so the DX window keeps moving.
+        pacer->setNextPass([&firstPass](int pass) {
+            return NodeSim::freshSpots(firstPass, pass, QDateTime::currentDateTimeUtc().time());
+        });
+        output = std::move(pacer);
     }
-    const QByteArray sessionText = sessionFile.readAll();
-    const std::vector<NodeSim::SessionStep> firstPass = NodeSim::parseSession(sessionText);
-    NodeSim::SessionPacer pacer(firstPass, parser.isSet(fastOption) ? 0 : baud,
-                                parser.isSet(loopOption));
-    // Each pass after the first brings fresh spots, so the DX window keeps moving.
-    pacer.setNextPass([&firstPass](int pass) {
-        return NodeSim::freshSpots(firstPass, pass, QDateTime::currentDateTimeUtc().time());
-    });
     NodeSim::NodeCommands commands; // answers sh/dx, sh/ann, sh/wwv, help, bye
     bool pausedByOperator = false;
     QByteArray replies; // echo and answers, waiting for the end of a session line
@@ -167,13 +203,9 @@ int main(int argc, char** argv)
         options.telnet = !parser.isSet(plainOption);
         options.askCall = !parser.isSet(noLoginOption);
         options.expectedCall = parser.value(callOption).toLatin1();
-        options.baud = parser.isSet(fastOption) ? 0 : baud;
-        options.loop = parser.isSet(loopOption);
         options.answerCommands = true;
-        NodeSim::TcpNode node(NodeSim::parseSession(sessionText), options);
-        node.setNextPass([&firstPass](int pass) {
-            return NodeSim::freshSpots(firstPass, pass, QDateTime::currentDateTimeUtc().time());
-        });
+        NodeSim::TcpNode node({}, options);
+        node.setOutput(std::move(output));
         if (!node.listen()) {
             std::fprintf(stderr, "nodesim: cannot listen on 127.0.0.1:%d\n", port);
             return 1;
@@ -215,15 +247,15 @@ int main(int argc, char** argv)
     while (!stopRequested) {
         const double now = double(clock.nsecsElapsed()) / 1e6;
         if (pending.isEmpty()) {
-            if (!replies.isEmpty() && NodeSim::betweenLines(lastSent, pacer.peek())) {
+            if (!replies.isEmpty() && NodeSim::betweenLines(lastSent, output->peek())) {
                 // The echo and the answers go out between two lines of the
                 // session; after bye the session stands still until the
                 // operator connects again.
                 pending.swap(replies);
-                pacer.hold(pausedByOperator || commands.disconnected(), now);
+                output->hold(pausedByOperator || commands.disconnected(), now);
             } else {
                 // While replies wait, the session goes on to the end of its line.
-                pending = pacer.take(now, replies.isEmpty() ? 4096 : 1);
+                pending = output->take(now, replies.isEmpty() ? 4096 : 1);
                 if (!pending.isEmpty())
                     lastSent = pending.back();
                 commands.sent(pending, QDateTime::currentDateTimeUtc());
@@ -237,7 +269,7 @@ int main(int argc, char** argv)
         // Hang up only once the reader has taken everything. Bytes written to
         // the master reach the slave's queue a moment later, so the queue
         // must stay empty for a while.
-        if (hangup && pending.isEmpty() && pacer.finished()) {
+        if (hangup && pending.isEmpty() && output->finished()) {
             if (unreadBySlave(slave) != 0)
                 drainedSince = -1;
             else if (drainedSince < 0)
@@ -247,8 +279,8 @@ int main(int argc, char** argv)
         }
 
         int timeout = 200;
-        const double until = pacer.msUntilNext(now);
-        if (hangup && pacer.finished())
+        const double until = output->msUntilNext(now);
+        if (hangup && output->finished())
             timeout = 10; // waiting for the reader to take the last bytes
         else if (pending.isEmpty() && until >= 0)
             timeout = int(std::min(until + 0.999, 200.0));
@@ -269,7 +301,7 @@ int main(int argc, char** argv)
                     else if (c == '\x11')
                         pausedByOperator = false;
                 }
-                pacer.hold(pausedByOperator || commands.disconnected(), at);
+                output->hold(pausedByOperator || commands.disconnected(), at);
                 replies.append(NodeSim::nodeEcho(typed));
                 replies.append(commands.typed(typed, QDateTime::currentDateTimeUtc()));
             }
