@@ -12,10 +12,10 @@ namespace {
 // compared with room for the binary fraction.
 constexpr double slack = 1e-6;
 
-// How far from a changed row the grades of others may change: busted
-// neighbours lie within 0.5 kHz, and the median of a row moves by less
-// than the join distance with one report.
-constexpr double neighbourKHz = SpotMerger::BustedKHz + SpotMerger::JoinKHz;
+// How far from a changed row (from where it was and where it is now) the
+// grades of others may change: a row busts, or is busted by, the rows
+// within 0.5 kHz.
+constexpr double neighbourKHz = SpotMerger::BustedKHz;
 
 double median(std::vector<double> values)
 {
@@ -30,18 +30,6 @@ double median(std::vector<double> values)
 }
 
 } // namespace
-
-int SpotRow::skimmers() const
-{
-    return static_cast<int>(
-        std::count_if(spotters.begin(), spotters.end(), [](const Spotter& s) { return s.skimmer; }));
-}
-
-bool SpotRow::heardByHuman() const
-{
-    return std::any_of(spotters.begin(), spotters.end(),
-                       [](const Spotter& s) { return !s.skimmer; });
-}
 
 SpotMerger::SpotMerger(std::size_t rowCap) : m_rowCap(std::max<std::size_t>(rowCap, 1)) {}
 
@@ -67,9 +55,10 @@ template <typename F> void SpotMerger::forBand(Band band, double lowKHz, double 
 {
     const int b = static_cast<int>(band);
     for (auto it = m_byFrequency.lower_bound({b, lowKHz - slack, 0});
-         it != m_byFrequency.end() && std::get<0>(*it) == b && std::get<1>(*it) <= highKHz + slack;
+         it != m_byFrequency.end() && std::get<0>(it->first) == b &&
+         std::get<1>(it->first) <= highKHz + slack;
          ++it) {
-        f(m_rows.at(std::get<2>(*it)));
+        f(*it->second);
     }
 }
 
@@ -131,7 +120,7 @@ SpotRow& SpotMerger::newRow(const SpotReport& report, const QDateTime& when)
     r.kHz = report.spot.kHz;
     r.firstHeard = when;
     m_byCall[keyOf(r.call, r.band)].push_back(id);
-    m_byFrequency.insert({static_cast<int>(r.band), r.kHz, id});
+    m_byFrequency.emplace(std::tuple(static_cast<int>(r.band), r.kHz, id), &r);
     m_byLastHeard.insert({when.toMSecsSinceEpoch(), id});
     r.lastHeard = when;
     update(r, report, when);
@@ -158,13 +147,19 @@ void SpotMerger::update(SpotRow& r, const SpotReport& report, const QDateTime& w
                                 [&](const SpotRow::Spotter& s) { return s.call == spot.spotter; });
     if (spotter == r.spotters.end()) {
         if (r.spotters.size() >= MaxSpottersKept) {
-            r.spotters.erase(std::min_element(
+            const auto oldest = std::min_element(
                 r.spotters.begin(), r.spotters.end(),
-                [](const auto& a, const auto& b) { return a.lastReport < b.lastReport; }));
+                [](const auto& a, const auto& b) { return a.lastReport < b.lastReport; });
+            r.skimmerCount -= oldest->skimmer ? 1 : 0;
+            r.spotters.erase(oldest);
         }
         r.spotters.push_back({spot.spotter, skimmer, when});
+        r.skimmerCount += skimmer ? 1 : 0;
     } else {
-        spotter->skimmer = spotter->skimmer || skimmer;
+        if (skimmer && !spotter->skimmer) {
+            spotter->skimmer = true;
+            ++r.skimmerCount;
+        }
         spotter->lastReport = std::max(spotter->lastReport, when);
     }
 
@@ -185,9 +180,9 @@ void SpotMerger::setKHz(SpotRow& r, double kHz)
 {
     if (kHz == r.kHz)
         return;
-    m_byFrequency.erase({static_cast<int>(r.band), r.kHz, r.id});
+    m_byFrequency.erase(std::tuple(static_cast<int>(r.band), r.kHz, r.id));
     r.kHz = kHz;
-    m_byFrequency.insert({static_cast<int>(r.band), r.kHz, r.id});
+    m_byFrequency.emplace(std::tuple(static_cast<int>(r.band), r.kHz, r.id), &r);
 }
 
 void SpotMerger::setLastHeard(SpotRow& r, const QDateTime& when)
@@ -215,7 +210,7 @@ void SpotMerger::remove(std::uint64_t id)
     same.erase(std::remove(same.begin(), same.end(), id), same.end());
     if (same.empty())
         m_byCall.remove(key);
-    m_byFrequency.erase({static_cast<int>(r.band), r.kHz, id});
+    m_byFrequency.erase(std::tuple(static_cast<int>(r.band), r.kHz, id));
     m_byLastHeard.erase({r.lastHeard.toMSecsSinceEpoch(), id});
     m_rows.erase(it);
     m_changes.removed.push_back(id);
@@ -289,8 +284,9 @@ const SpotRow* SpotMerger::bustedBy(const SpotRow& r) const
         if (other.id == r.id || std::abs(other.kHz - r.kHz) > BustedKHz + slack)
             return;
         const int theirs = other.skimmers();
-        if (theirs >= ValidSkimmers && theirs >= BustedFactor * skimmers &&
-            theirs > likelySkimmers && CallDistance::oneCharOff(r.call, other.call)) {
+        if (theirs >= ValidSkimmers && theirs >= BustedFactor * skimmers && theirs > likelySkimmers &&
+            std::abs(other.call.size() - r.call.size()) <= 1 &&
+            CallDistance::oneCharOff(r.call, other.call)) {
             likely = &other;
             likelySkimmers = theirs;
         }

@@ -38,6 +38,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <cstdint>
+#include <map>
 #include <set>
 #include <tuple>
 #include <unordered_map>
@@ -60,6 +61,7 @@ struct SpotRow
     std::vector<double> recentKHz; // at most MaxReportsKept, oldest replaced first
     std::size_t nextSlot = 0;
     std::vector<Spotter> spotters; // distinct, in the order first heard
+    int skimmerCount = 0;          // of the spotters, skimmers
     std::vector<std::uint16_t> sources; // COM numbers, ascending
     QDateTime firstHeard;
     QDateTime lastHeard;
@@ -77,8 +79,8 @@ struct SpotRow
     double validKHz = 0;
     QDateTime validHeard;
 
-    int skimmers() const;
-    bool heardByHuman() const;
+    int skimmers() const { return skimmerCount; }
+    bool heardByHuman() const { return int(spotters.size()) > skimmerCount; }
 };
 
 class SpotMerger
@@ -150,7 +152,8 @@ private:
     std::uint64_t m_nextId = 1;
     std::unordered_map<std::uint64_t, SpotRow> m_rows;
     QHash<Key, std::vector<std::uint64_t>> m_byCall;
-    std::set<std::tuple<int, double, std::uint64_t>> m_byFrequency;
+    // Rows by band and frequency (the rows of the map stay where they are).
+    std::map<std::tuple<int, double, std::uint64_t>, SpotRow*> m_byFrequency;
     std::set<std::pair<qint64, std::uint64_t>> m_byLastHeard;
     Changes m_changes;
 };
