@@ -80,6 +80,16 @@ TEST_F(Window, opensWithTheTableFocusedAndNamed)
     ASSERT_NE(c, nullptr);
     ASSERT_EQ(c->columnHeaderCells().size(), 1);
     EXPECT_EQ(c->columnHeaderCells().front()->text(QAccessible::Name), "Grade");
+
+    // Opened empty, the keyboard is on the first row once one comes.
+    SpotTableModel empty;
+    SpotTableWindow later(empty);
+    later.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&later));
+    EXPECT_FALSE(later.table()->currentIndex().isValid());
+    empty.addReport(report("Q1ABC", 7025.0, "Q9SEV"));
+    empty.applyBatch();
+    EXPECT_EQ(later.table()->currentIndex().row(), 0);
 }
 
 TEST_F(Window, toolTipsSayWhyAndShowHiddenListsTheRowsHeldBack)
