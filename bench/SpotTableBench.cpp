@@ -174,6 +174,7 @@ BENCHMARK(ReportsPerBatchBudget)->Iterations(3)->Unit(benchmark::kMillisecond);
 // clock: the memory at the start, after ten minutes and at the end.
 void AnHourAt500PerSecond(benchmark::State& state)
 {
+    mix(); // made before, not counted
     for (auto _ : state) {
         const long before = rssKiB();
         Fed fed;
@@ -186,6 +187,7 @@ void AnHourAt500PerSecond(benchmark::State& state)
         state.counters["rss_1h_MiB"] = double(rssKiB()) / 1024;
         state.counters["rows_10min"] = double(rowsThen);
         state.counters["rows_1h"] = double(fed.model.rowCount());
+        state.counters["reports"] = double(fed.next);
     }
 }
 BENCHMARK(AnHourAt500PerSecond)->Iterations(1)->Unit(benchmark::kSecond);

@@ -14,12 +14,12 @@ namespace {
 
 using namespace TestReports;
 
-struct Table : ::testing::Test
+struct SpotTableRows : ::testing::Test
 {
     SpotTableModel model;
     qint64 seconds = 0;
 
-    Table()
+    SpotTableRows()
     {
         model.setClock([this] { return at(seconds); });
     }
@@ -48,7 +48,7 @@ struct Table : ::testing::Test
     }
 };
 
-TEST_F(Table, columnsAreNamedAsTheOperatorReadsThem)
+TEST_F(SpotTableRows, columnsAreNamedAsTheOperatorReadsThem)
 {
     QStringList names;
     for (int c = 0; c < model.columnCount(); ++c)
@@ -57,7 +57,7 @@ TEST_F(Table, columnsAreNamedAsTheOperatorReadsThem)
                                   "Mode", "Comment", "Needed"}));
 }
 
-TEST_F(Table, rowTextsAndRoles)
+TEST_F(SpotTableRows, rowTextsAndRoles)
 {
     model.setCountryLookup([](QByteArrayView call) {
         return call.startsWith("Q9") ? QStringLiteral("Kingdom of Q9") : QString();
@@ -119,7 +119,7 @@ TEST_F(Table, rowTextsAndRoles)
     EXPECT_EQ(spot.mode, Mode::CW);
 }
 
-TEST_F(Table, reportsReachTheTableInBatchesWithOneSignalPerRange)
+TEST_F(SpotTableRows, reportsReachTheTableInBatchesWithOneSignalPerRange)
 {
     QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
     QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
@@ -169,7 +169,7 @@ TEST_F(Table, reportsReachTheTableInBatchesWithOneSignalPerRange)
     EXPECT_EQ(capped.index(0, SpotTableModel::Call).data().toString(), "Q9BB");
 }
 
-TEST_F(Table, saysHowFarBehindItIsAndDropsOnlyPastItsCap)
+TEST_F(SpotTableRows, saysHowFarBehindItIsAndDropsOnlyPastItsCap)
 {
     QSignalSpy behind(&model, &SpotTableModel::backlogChanged);
     for (int i = 0; i < 5; ++i)
@@ -204,7 +204,7 @@ TEST_F(Table, saysHowFarBehindItIsAndDropsOnlyPastItsCap)
     EXPECT_EQ(full.backlog().dropped, 2u);
 }
 
-TEST_F(Table, aRowTellsOfItsGradeAndOfItsFirstValidOnce)
+TEST_F(SpotTableRows, aRowTellsOfItsGradeAndOfItsFirstValidOnce)
 {
     QSignalSpy graded(&model, &SpotTableModel::rowGraded);
     QSignalSpy valid(&model, &SpotTableModel::rowBecameValid);
@@ -241,7 +241,7 @@ TEST_F(Table, aRowTellsOfItsGradeAndOfItsFirstValidOnce)
     EXPECT_EQ(told, QStringList({"Q9XYZ V first", "Q9XYA V first", "Q9XYZ B", "Q9XYZ V"}));
 }
 
-TEST_F(Table, neededFollowsTheLog)
+TEST_F(SpotTableRows, neededFollowsTheLog)
 {
     EXPECT_FALSE(model.hasNeededLookup());
     add("Q1ABC", 14025.0, "Q9XYZ");
@@ -264,7 +264,7 @@ TEST_F(Table, neededFollowsTheLog)
     EXPECT_EQ(graded.count(), 1); // nothing changed, nothing told
 }
 
-TEST_F(Table, theFilterHidesRowsAndTheProxySortsByValue)
+TEST_F(SpotTableRows, theFilterHidesRowsAndTheProxySortsByValue)
 {
     add("Q1ABC", 50313.0, "Q9SIX");                  // 6 m, FT8 by the band plan
     add("Q1ABC", 7025.0, "Q9SEV");                   // 40 m, ?
@@ -303,7 +303,7 @@ TEST_F(Table, theFilterHidesRowsAndTheProxySortsByValue)
     EXPECT_EQ(proxy.hiddenCount(), 0);
 }
 
-TEST_F(Table, agesSortByWhenLastHeard)
+TEST_F(SpotTableRows, agesSortByWhenLastHeard)
 {
     add("Q1ABC", 7010.0, "Q9AA");
     seconds = 20;

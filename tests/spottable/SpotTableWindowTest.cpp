@@ -26,13 +26,13 @@ namespace {
 
 using namespace TestReports;
 
-struct Window : ::testing::Test
+struct SpotTableOnScreen : ::testing::Test
 {
     qint64 seconds = 0;
     SpotTableModel model;
     SpotTableWindow window{model};
 
-    Window()
+    SpotTableOnScreen()
     {
         model.setClock([this] { return at(seconds); });
         for (int i = 1; i <= 3; ++i)
@@ -55,7 +55,7 @@ struct Window : ::testing::Test
     int rowOf(const char* call) const { return int(calls().indexOf(QLatin1String(call))); }
 };
 
-TEST_F(Window, opensWithTheTableFocusedAndNamed)
+TEST_F(SpotTableOnScreen, opensWithTheTableFocusedAndNamed)
 {
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
@@ -92,7 +92,7 @@ TEST_F(Window, opensWithTheTableFocusedAndNamed)
     EXPECT_EQ(later.table()->currentIndex().row(), 0);
 }
 
-TEST_F(Window, toolTipsSayWhyAndShowHiddenListsTheRowsHeldBack)
+TEST_F(SpotTableOnScreen, toolTipsSayWhyAndShowHiddenListsTheRowsHeldBack)
 {
     QAbstractItemModel* shown = window.table()->model();
     EXPECT_EQ(calls(), QStringList({"Q9SEV", "Q9XYZ"})); // by frequency
@@ -115,7 +115,7 @@ TEST_F(Window, toolTipsSayWhyAndShowHiddenListsTheRowsHeldBack)
     EXPECT_EQ(window.statusLine()->text(), "3 rows, 1 of them hidden by the filter");
 }
 
-TEST_F(Window, statusLineSaysHowFarBehind)
+TEST_F(SpotTableOnScreen, statusLineSaysHowFarBehind)
 {
     const struct
     {
@@ -141,7 +141,7 @@ TEST_F(Window, statusLineSaysHowFarBehind)
     EXPECT_EQ(window.statusLine()->text(), "42 rows shown, 1 hidden");
 }
 
-TEST_F(Window, enterOrADoubleClickTunesAndEscCloses)
+TEST_F(SpotTableOnScreen, enterOrADoubleClickTunesAndEscCloses)
 {
     QSignalSpy tuned(&window, &SpotTableWindow::tuneRequested);
     window.show();
@@ -167,27 +167,27 @@ TEST_F(Window, enterOrADoubleClickTunesAndEscCloses)
     EXPECT_FALSE(window.isVisible());
 }
 
-TEST_F(Window, neededColumnShowsOnlyWhenAsked)
+TEST_F(SpotTableOnScreen, neededColumnShowsOnlyWhenAsked)
 {
     EXPECT_TRUE(window.table()->isColumnHidden(SpotTableModel::NeededColumn));
     window.setNeededShown(true);
     EXPECT_FALSE(window.table()->isColumnHidden(SpotTableModel::NeededColumn));
 }
 
-struct Feature : ::testing::Test
+struct SpotTableAsFeature : ::testing::Test
 {
     qint64 seconds = 0;
     SpotTableFeature feature;
     QTemporaryDir dir;
 
-    Feature()
+    SpotTableAsFeature()
     {
         feature.setClock([this] { return at(seconds); });
     }
     QString iniPath() const { return dir.filePath(QStringLiteral("Tarvik16.ini")); }
 };
 
-TEST_F(Feature, itsCommandOpensTheWindow)
+TEST_F(SpotTableAsFeature, itsCommandOpensTheWindow)
 {
     const auto commands = feature.commands();
     ASSERT_EQ(commands.size(), 1);
@@ -199,7 +199,7 @@ TEST_F(Feature, itsCommandOpensTheWindow)
     feature.window()->close();
 }
 
-TEST_F(Feature, theMonitorPortsSpotsBecomeReportsAndTheFirstValidIsSpokenOnce)
+TEST_F(SpotTableAsFeature, theMonitorPortsSpotsBecomeReportsAndTheFirstValidIsSpokenOnce)
 {
     QStringList spoken;
     feature.setSpeaker([&](const QString& text) { spoken << text; });
@@ -227,7 +227,7 @@ TEST_F(Feature, theMonitorPortsSpotsBecomeReportsAndTheFirstValidIsSpokenOnce)
     feature.window()->close();
 }
 
-TEST_F(Feature, showHiddenIsWrittenOnlyOnceChanged)
+TEST_F(SpotTableAsFeature, showHiddenIsWrittenOnlyOnceChanged)
 {
     putFile(iniPath(), "[Spot Table]\nShow Hidden=1\n");
     TIniFile ini(iniPath());
