@@ -18,6 +18,14 @@ void SpotTableFilter::setShowHidden(bool show)
     invalidateFilter();
 }
 
+void SpotTableFilter::setNeededShown(bool shown)
+{
+    if (shown == m_neededShown)
+        return;
+    m_neededShown = shown;
+    invalidateFilter();
+}
+
 int SpotTableFilter::hiddenCount() const
 {
     const QAbstractItemModel* source = sourceModel();
@@ -45,6 +53,11 @@ bool SpotTableFilter::filterAcceptsRow(int sourceRow, const QModelIndex& sourceP
     if (m_showHidden)
         return true;
     return !sourceModel()->index(sourceRow, 0, sourceParent).data(SpotRowRoles::Hidden).toBool();
+}
+
+bool SpotTableFilter::filterAcceptsColumn(int sourceColumn, const QModelIndex&) const
+{
+    return m_neededShown || sourceColumn != SpotTableModel::NeededColumn;
 }
 
 bool SpotTableFilter::lessThan(const QModelIndex& left, const QModelIndex& right) const

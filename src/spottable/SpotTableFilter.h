@@ -5,6 +5,7 @@
 // hidden" is on; sorting goes by the values, not the texts: frequency and
 // age as numbers, the grade from the most to the least trusted (V, Q, ?,
 // B: a moved station is real, a busted call is not), the spotters by count.
+// The Needed column is left out until setNeededShown(true).
 
 #include <QSortFilterProxyModel>
 
@@ -18,6 +19,10 @@ public:
 
     void setShowHidden(bool show);
     bool showsHidden() const { return m_showHidden; }
+    // The Needed column, last, is left out until a station log gives it
+    // something to say (so assistive tools meet no empty column either).
+    void setNeededShown(bool shown);
+    bool showsNeeded() const { return m_neededShown; }
     // Rows of the source held back now (shown or not).
     int hiddenCount() const;
 
@@ -26,8 +31,10 @@ public:
 
 protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
+    bool filterAcceptsColumn(int sourceColumn, const QModelIndex& sourceParent) const override;
     bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
 
 private:
     bool m_showHidden = false;
+    bool m_neededShown = false;
 };

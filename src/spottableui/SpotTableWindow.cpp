@@ -68,7 +68,6 @@ SpotTableWindow::SpotTableWindow(SpotTableModel& model, QWidget* parent)
     m_table->verticalHeader()->hide();
     m_table->horizontalHeader()->setStretchLastSection(true);
     m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    m_table->setColumnHidden(SpotTableModel::NeededColumn, true);
     m_table->installEventFilter(this);
     connect(m_table, &QTableView::doubleClicked, this, &SpotTableWindow::tuneAt);
 
@@ -126,7 +125,7 @@ bool SpotTableWindow::showsHidden() const
 
 void SpotTableWindow::setNeededShown(bool shown)
 {
-    m_table->setColumnHidden(SpotTableModel::NeededColumn, !shown);
+    m_filter->setNeededShown(shown);
 }
 
 QString SpotTableWindow::backlogText(const SpotTableModel::Backlog& b)

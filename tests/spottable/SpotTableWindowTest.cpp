@@ -167,11 +167,35 @@ TEST_F(SpotTableOnScreen, enterOrADoubleClickTunesAndEscCloses)
     EXPECT_FALSE(window.isVisible());
 }
 
-TEST_F(SpotTableOnScreen, neededColumnShowsOnlyWhenAsked)
+TEST_F(SpotTableOnScreen, neededColumnIsThereOnlyWhenAsked)
 {
-    EXPECT_TRUE(window.table()->isColumnHidden(SpotTableModel::NeededColumn));
-    window.setNeededShown(true);
-    EXPECT_FALSE(window.table()->isColumnHidden(SpotTableModel::NeededColumn));
+    const auto headers = [](SpotTableWindow& w) {
+        QStringList out;
+        QAccessibleInterface* table = QAccessible::queryAccessibleInterface(w.table());
+        QAccessibleTableInterface* cells = table->tableInterface();
+        for (int c = 0; c < cells->columnCount(); ++c)
+            out << cells->cellAt(0, c)->tableCellInterface()->columnHeaderCells().front()->text(
+                QAccessible::Name);
+        return out;
+    };
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QStringList columns = {"Frequency", "Call", "Country", "Grade", "Spotters", "Sources", "Age",
+                                 "Mode", "Comment"};
+    EXPECT_EQ(headers(window), columns);
+
+    // A station log set (before assistive tools first look at the window:
+    // Qt 6.4 keeps the cells it made of the columns before).
+    SpotTableWindow withLog(model);
+    withLog.setNeededShown(true);
+    withLog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&withLog));
+    EXPECT_EQ(headers(withLog), columns + QStringList{"Needed"});
+    // Sorting still goes by the column's values.
+    withLog.table()->sortByColumn(SpotTableModel::Frequency, Qt::DescendingOrder);
+    EXPECT_EQ(withLog.table()->model()->index(0, SpotTableModel::Call).data().toString(), "Q9XYZ");
+    withLog.setNeededShown(false);
+    EXPECT_EQ(withLog.table()->model()->columnCount(), SpotTableModel::ColumnCount - 1);
 }
 
 struct SpotTableAsFeature : ::testing::Test
