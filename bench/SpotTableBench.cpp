@@ -49,15 +49,16 @@ QByteArray busted(std::mt19937& random, QByteArray call)
     return call;
 }
 
-// Reports of the mix, with no time yet (the benchmarks give it).
-const std::vector<SpotReport>& mix()
+// Reports of the mix among `stationCount` stations, with no time yet (the
+// benchmarks give it).
+std::vector<SpotReport> makeMix(int stationCount)
 {
-    static const std::vector<SpotReport> reports = [] {
+    {
         std::mt19937 random(16);
         const double segments[][2] = {{3500, 3560}, {7000, 7040},   {10100, 10130}, {14000, 14070},
                                       {18068, 18095}, {21000, 21070}, {28000, 28070}};
         std::vector<Station> stations;
-        for (int i = 0; i < 2000; ++i) {
+        for (int i = 0; i < stationCount; ++i) {
             const auto& s = segments[random() % std::size(segments)];
             const double kHz = s[0] + double(random() % int((s[1] - s[0]) * 10)) / 10;
             stations.push_back({callOf(random, i), kHz});
@@ -82,7 +83,20 @@ const std::vector<SpotReport>& mix()
             out.push_back(r);
         }
         return out;
-    }();
+    }
+}
+
+const std::vector<SpotReport>& mix()
+{
+    static const std::vector<SpotReport> reports = makeMix(2000);
+    return reports;
+}
+
+// As many stations as a table holds rows, and three times more: the rows
+// reach the cap.
+const std::vector<SpotReport>& wideMix()
+{
+    static const std::vector<SpotReport> reports = makeMix(3 * int(SpotMerger::DefaultRowCap));
     return reports;
 }
 
@@ -93,12 +107,13 @@ const QDateTime start = QDateTime(QDate(2026, 11, 28), QTime(0, 0), Qt::UTC);
 // do; `count` reports from `first` on.
 struct Fed
 {
+    const std::vector<SpotReport>& reports;
     SpotTableModel model;
     SpotTableFilter view;
     qint64 msecs = 0;
     std::size_t next = 0;
 
-    Fed()
+    explicit Fed(const std::vector<SpotReport>& from = mix()) : reports(from)
     {
         model.setClock([this] { return start.addMSecs(msecs); });
         view.setSourceModel(&model);
@@ -106,7 +121,6 @@ struct Fed
     }
     void feed(std::size_t count)
     {
-        const auto& reports = mix();
         for (std::size_t i = 0; i < count; ++i, ++next) {
             SpotReport r = reports[next % reports.size()];
             msecs += 2;
@@ -171,13 +185,14 @@ void ReportsPerBatchBudget(benchmark::State& state)
 BENCHMARK(ReportsPerBatchBudget)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 // An hour at 500 reports a second, 1.8 million reports, on the simulated
-// clock: the memory at the start, after ten minutes and at the end.
+// clock: the memory at the start, after ten minutes and at the end; with
+// the contest mix, and with so many stations that the rows reach their cap.
 void AnHourAt500PerSecond(benchmark::State& state)
 {
-    mix(); // made before, not counted
+    const auto& reports = state.range(0) == 0 ? mix() : wideMix(); // made before, not counted
     for (auto _ : state) {
         const long before = rssKiB();
-        Fed fed;
+        Fed fed(reports);
         fed.feed(300000);
         const long tenMinutes = rssKiB();
         const auto rowsThen = fed.model.rowCount();
@@ -190,7 +205,7 @@ void AnHourAt500PerSecond(benchmark::State& state)
         state.counters["reports"] = double(fed.next);
     }
 }
-BENCHMARK(AnHourAt500PerSecond)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(AnHourAt500PerSecond)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond);
 
 // On the real clock and the model's own timers: reports arrive at `rate` a
 // second for 3 seconds; how many wait at the end.

@@ -76,10 +76,9 @@ TEST_F(SpotTableOnScreen, opensWithTheTableFocusedAndNamed)
     ASSERT_NE(cell, nullptr);
     EXPECT_EQ(cell->text(QAccessible::Name), "V");
     EXPECT_TRUE(cell->text(QAccessible::Description).startsWith("Valid: heard by 3 skimmers"));
-    QAccessibleTableCellInterface* c = cell->tableCellInterface();
-    ASSERT_NE(c, nullptr);
-    ASSERT_EQ(c->columnHeaderCells().size(), 1);
-    EXPECT_EQ(c->columnHeaderCells().front()->text(QAccessible::Name), "Grade");
+    ASSERT_NE(cell->tableCellInterface(), nullptr);
+    EXPECT_EQ(cell->tableCellInterface()->columnIndex(), SpotTableModel::Grade);
+    EXPECT_EQ(cells->columnDescription(SpotTableModel::Grade), "Grade");
 
     // Opened empty, the keyboard is on the first row once one comes.
     SpotTableModel empty;
@@ -174,8 +173,7 @@ TEST_F(SpotTableOnScreen, neededColumnIsThereOnlyWhenAsked)
         QAccessibleInterface* table = QAccessible::queryAccessibleInterface(w.table());
         QAccessibleTableInterface* cells = table->tableInterface();
         for (int c = 0; c < cells->columnCount(); ++c)
-            out << cells->cellAt(0, c)->tableCellInterface()->columnHeaderCells().front()->text(
-                QAccessible::Name);
+            out << cells->columnDescription(c);
         return out;
     };
     window.show();
