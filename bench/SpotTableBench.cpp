@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <random>
 #include <unistd.h>
 #include <vector>
@@ -51,15 +52,20 @@ QByteArray busted(std::mt19937& random, QByteArray call)
 
 // Reports of the mix among `stationCount` stations, with no time yet (the
 // benchmarks give it).
-std::vector<SpotReport> makeMix(int stationCount)
+std::vector<SpotReport> makeMix(int stationCount, bool wholeBands)
 {
     {
         std::mt19937 random(16);
-        const double segments[][2] = {{3500, 3560}, {7000, 7040},   {10100, 10130}, {14000, 14070},
-                                      {18068, 18095}, {21000, 21070}, {28000, 28070}};
+        const std::vector<std::array<double, 2>> cw = {{3500, 3560},   {7000, 7040},   {10100, 10130},
+                                                       {14000, 14070}, {18068, 18095}, {21000, 21070},
+                                                       {28000, 28070}};
+        const std::vector<std::array<double, 2>> whole = {
+            {1810, 2000},   {3500, 3800},   {7000, 7200},   {10100, 10150}, {14000, 14350},
+            {18068, 18168}, {21000, 21450}, {24890, 24990}, {28000, 29700}, {50000, 52000}};
+        const auto& segments = wholeBands ? whole : cw;
         std::vector<Station> stations;
         for (int i = 0; i < stationCount; ++i) {
-            const auto& s = segments[random() % std::size(segments)];
+            const auto& s = segments[random() % segments.size()];
             const double kHz = s[0] + double(random() % int((s[1] - s[0]) * 10)) / 10;
             stations.push_back({callOf(random, i), kHz});
         }
@@ -88,15 +94,15 @@ std::vector<SpotReport> makeMix(int stationCount)
 
 const std::vector<SpotReport>& mix()
 {
-    static const std::vector<SpotReport> reports = makeMix(2000);
+    static const std::vector<SpotReport> reports = makeMix(2000, false);
     return reports;
 }
 
-// As many stations as a table holds rows, and three times more: the rows
-// reach the cap.
+// Three times as many stations as a table holds rows, over the whole of
+// each band from 160 m to 6 m: the rows reach their cap.
 const std::vector<SpotReport>& wideMix()
 {
-    static const std::vector<SpotReport> reports = makeMix(3 * int(SpotMerger::DefaultRowCap));
+    static const std::vector<SpotReport> reports = makeMix(3 * int(SpotMerger::DefaultRowCap), true);
     return reports;
 }
 
