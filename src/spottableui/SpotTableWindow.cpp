@@ -1,0 +1,192 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "SpotTableWindow.h"
+
+#include "SpotRowRoles.h"
+#include "SpotTableFilter.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLocale>
+#include <QPainter>
+#include <QShortcut>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+
+// Rows the filter holds back, listed with "Show hidden": in italics, in the
+// colour of disabled text.
+class HiddenRowDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (index.data(SpotRowRoles::Hidden).toBool()) {
+            option->font.setItalic(true);
+            option->palette.setColor(QPalette::Text,
+                                     option->palette.color(QPalette::Disabled, QPalette::Text));
+        }
+    }
+};
+
+QString number(qint64 n)
+{
+    return QLocale(QLocale::English).toString(n);
+}
+
+} // namespace
+
+SpotTableWindow::SpotTableWindow(SpotTableModel& model, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_model(model)
+{
+    setWindowTitle(QStringLiteral("Spot Table - Tarvik 16"));
+    setObjectName(QStringLiteral("SpotTableWindow"));
+
+    m_filter = new SpotTableFilter(this);
+    m_filter->setSourceModel(&m_model);
+
+    m_table = new QTableView(this);
+    m_table->setObjectName(QStringLiteral("SpotTable"));
+    m_table->setAccessibleName(QStringLiteral("Spot table"));
+    m_table->setModel(m_filter);
+    m_table->setItemDelegate(new HiddenRowDelegate(m_table));
+    m_table->setSortingEnabled(true);
+    m_table->sortByColumn(SpotTableModel::Frequency, Qt::AscendingOrder);
+    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->setTabKeyNavigation(false);
+    m_table->setWordWrap(false);
+    m_table->verticalHeader()->hide();
+    m_table->horizontalHeader()->setStretchLastSection(true);
+    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    m_table->installEventFilter(this);
+    connect(m_table, &QTableView::doubleClicked, this, &SpotTableWindow::tuneAt);
+
+    m_showHidden = new QCheckBox(QStringLiteral("Show &hidden"), this);
+    connect(m_showHidden, &QCheckBox::toggled, this, [this](bool on) {
+        m_filter->setShowHidden(on);
+        updateStatus();
+        emit showHiddenChanged(on);
+    });
+
+    m_status = new QLabel(this);
+    m_status->setObjectName(QStringLiteral("SpotTableStatus"));
+    m_status->setAccessibleName(QStringLiteral("Spot table status"));
+    m_status->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
+
+    auto* foot = new QHBoxLayout;
+    foot->addWidget(m_showHidden);
+    foot->addWidget(m_status, 1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_table, 1);
+    layout->addLayout(foot);
+
+    auto* close = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    close->setContext(Qt::WindowShortcut);
+    connect(close, &QShortcut::activated, this, &QWidget::close);
+
+    connect(&m_model, &SpotTableModel::backlogChanged, this,
+            [this](const SpotTableModel::Backlog& b) {
+                m_backlog = b;
+                updateStatus();
+            });
+    for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        connect(m_filter, signal, this, &SpotTableWindow::updateStatus);
+    // The keyboard starts on the first row once there is one.
+    connect(m_filter, &QAbstractItemModel::rowsInserted, this, [this] {
+        if (!m_table->currentIndex().isValid())
+            m_table->selectionModel()->setCurrentIndex(m_filter->index(0, 0), QItemSelectionModel::NoUpdate);
+    });
+    connect(m_filter, &QAbstractItemModel::modelReset, this, &SpotTableWindow::updateStatus);
+    connect(m_filter, &QAbstractItemModel::layoutChanged, this, &SpotTableWindow::updateStatus);
+
+    resize(760, 420);
+    updateStatus();
+}
+
+void SpotTableWindow::setShowHidden(bool show)
+{
+    m_showHidden->setChecked(show);
+}
+
+bool SpotTableWindow::showsHidden() const
+{
+    return m_showHidden->isChecked();
+}
+
+void SpotTableWindow::setNeededShown(bool shown)
+{
+    m_filter->setNeededShown(shown);
+}
+
+QString SpotTableWindow::backlogText(const SpotTableModel::Backlog& b)
+{
+    QString text;
+    if (b.waiting > 0)
+        text = QStringLiteral("Behind by %1 %2 (%3 s)")
+                   .arg(number(static_cast<qint64>(b.waiting)),
+                        QLatin1String(b.waiting == 1 ? "report" : "reports"),
+                        number(b.oldestMsecs / 1000));
+    if (b.dropped > 0) {
+        if (!text.isEmpty())
+            text += QStringLiteral("; ");
+        text += QStringLiteral("%1 %2 dropped, the table being too far behind")
+                    .arg(number(static_cast<qint64>(b.dropped)),
+                         QLatin1String(b.dropped == 1 ? "report" : "reports"));
+    }
+    return text;
+}
+
+void SpotTableWindow::updateStatus()
+{
+    const int all = m_model.rowCount();
+    const int hidden = m_filter->hiddenCount();
+    QString text = QStringLiteral("%1 %2 shown, %3 hidden")
+                       .arg(number(m_filter->rowCount()),
+                            QLatin1String(m_filter->rowCount() == 1 ? "row" : "rows"), number(hidden));
+    if (m_filter->showsHidden() && hidden > 0)
+        text = QStringLiteral("%1 %2, %3 of them hidden by the filter")
+                   .arg(number(all), QLatin1String(all == 1 ? "row" : "rows"), number(hidden));
+    const QString behind = backlogText(m_backlog);
+    if (!behind.isEmpty())
+        text += QStringLiteral(". ") + behind;
+    m_status->setText(text);
+}
+
+void SpotTableWindow::tuneAt(const QModelIndex& index)
+{
+    if (!index.isValid())
+        return;
+    const QModelIndex source = m_filter->mapToSource(index);
+    emit tuneRequested(m_model.spotAt(source.row()));
+}
+
+bool SpotTableWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_table && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            tuneAt(m_table->currentIndex());
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void SpotTableWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    m_table->setFocus(Qt::ActiveWindowFocusReason);
+    if (!m_table->currentIndex().isValid() && m_filter->rowCount() > 0)
+        m_table->setCurrentIndex(m_filter->index(0, 0));
+}
