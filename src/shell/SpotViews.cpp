@@ -1,22 +1,34 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The windows and commands over the spots, beyond the DX window: each a
-// feature registered here, with what it needs of the window handed to it.
+// The windows and commands over the spots beyond the DX window, each a
+// feature registered here with what it needs of the main window:
+//  - the spot table, where every source's spots meet (the Monitor port's
+//    through its feature's spotSeen, the background sources' reports);
+//  - the band maps over the table's rows, reading the radio's frequency;
+//  - Send Spot, to the Monitor port's node;
+//  - the background sources, their dialog and window;
+//  - the station log, which says what the table's rows and the DX
+//    window's lines are needed for.
+// The table's graded rows reach the alerts; its windows join F6.
 #include "Trvmain.h"
 
 #include "BandMapFeature.h"
 #include "ComPort.h"
+#include "Kxmemo16.h"
 #include "PaneCycle.h"
 #include "RigFrequencyPoller.h"
-#include "StationLogFeature.h"
-#include "Kxmemo16.h"
 #include "SendSpotFeature.h"
 #include "SourceSet.h"
 #include "SourcesSetup.h"
 #include "SourcesWindow.h"
+#include "SpeechControl.h"
 #include "Spot.h"
 #include "SpotFeatures.h"
+#include "SpotTableFeature.h"
+#include "SpotTableWindow.h"
+#include "StationLogFeature.h"
 
 #include <QMenu>
+#include <QTableView>
 #include <QTextBlock>
 
 void TTarvik16main::bindSpotViews()
@@ -24,19 +36,38 @@ void TTarvik16main::bindSpotViews()
     QMenu* spots = Spots->Spots1;
     spots->setToolTipsVisible(true); // a command that is off says why
     spots->addSeparator();
-
-    SendSpotFeature::Hooks hooks;
-    hooks.connected = [this] { return monitorCanSend(); };
-    hooks.whyNot = [this] { return whyMonitorCannotSend(); };
-    hooks.send = [this](const QByteArray& bytes) {
-        for (const char c : bytes)
-            ApdComPort1->PutChar(c);
+    auto countryName = [this](QByteArrayView call) {
+        const std::optional<Country> country = Spots->countries().lookup(call);
+        return country ? country->name : QString();
     };
-    hooks.radioKHz = [this] { return m_radioKHz; };
-    hooks.callUnderCaret = [this] { return callUnderCaret(); };
+
+    // The sources start once the settings are read (FormCreate).
+    BackgroundSources = new SourceSet(this);
+
+    SpotTable = new SpotTableFeature(this);
+    AddFeature(*SpotTable, spots);
+    SpotTable->setMonitorSource([this] { return ApdComPort1->ComNumber(); });
+    SpotTable->setTuner([this](const Spot& spot) { Spots->Tuning.tune(spot); });
+    SpotTable->setCountryLookup(countryName);
+    connect(&Spots->Countries, &SpotCountries::countriesChanged, SpotTable,
+            [this, countryName] { SpotTable->setCountryLookup(countryName); });
+    // While the operator follows the table, its rows are spoken once valid.
+    SpotTable->setSpeaker([this](const QString& text) {
+        if (SpotTable->window()->isVisible())
+            Speech->Say(text);
+    });
+    connect(BackgroundSources, &SourceSet::report, SpotTable, &SpotTableFeature::addReport);
+    connect(SpotTable, &SpotTableFeature::rowGraded, this, [this](const GradedRow& row) {
+        Spots->Gate.rowGraded(row.call, row.band, row.mode, row.kHz, row.grade, row.needed,
+                              row.country);
+    });
+    // The band and mode filter of the DX window applies to the table too.
+    connect(Spots->Filter1, &QAction::triggered, this,
+            [this] { SpotTable->setFilter(Spots->filter()); });
+
     BandMaps = new BandMapFeature(this, this);
     AddFeature(*BandMaps, spots);
-    Panes->addPanes([this] { return BandMaps->windows(); });
+    BandMaps->setModel(&SpotTable->model());
     connect(BandMaps, &BandMapFeature::tuneRequested, this,
             [this](const Spot& spot) { Spots->Tuning.tune(spot); });
     connect(&BandMaps->poller(), &RigFrequencyPoller::frequency, this,
@@ -49,6 +80,15 @@ void TTarvik16main::bindSpotViews()
         BandMaps->setRigEndpoint(radio.host, radio.port);
     });
 
+    SendSpotFeature::Hooks hooks;
+    hooks.connected = [this] { return monitorCanSend(); };
+    hooks.whyNot = [this] { return whyMonitorCannotSend(); };
+    hooks.send = [this](const QByteArray& bytes) {
+        for (const char c : bytes)
+            ApdComPort1->PutChar(c);
+    };
+    hooks.radioKHz = [this] { return m_radioKHz; };
+    hooks.callUnderCaret = [this] { return callUnderCaret(); };
     SendSpot = new SendSpotFeature(std::move(hooks), this, this);
     AddFeature(*SendSpot, spots);
     SendSpot->updateEnabled();
@@ -56,34 +96,63 @@ void TTarvik16main::bindSpotViews()
     connect(BandMaps, &BandMapFeature::sendSpotRequested, SendSpot,
             [this](double kHz, const QString& call) { SendSpot->open(kHz, call); });
 
-    // The sources start once the settings are read (FormCreate).
-    BackgroundSources = new SourceSet(this);
     SourcesSetting = new SourcesSetup(*BackgroundSources, this);
     SourcesView = new SourcesWindowFeature(*BackgroundSources, this);
     AddFeature(*SourcesView, spots);
     AddFeature(*SourcesSetting, Settings1);
 
-    // The station's log: countries as the country file names them; the DX
-    // window's lines say what each spot is needed for.
+    // The station's log: countries as the country file names them.
     StationLog = new StationLogFeature(this, this);
     AddFeature(*StationLog, Settings1);
-    auto countries = [this] {
-        StationLog->setCountryLookup([this](QByteArrayView call) {
-            const std::optional<Country> country = Spots->countries().lookup(call);
-            return country ? country->name : QString();
-        });
-    };
-    countries();
-    connect(&Spots->Countries, &SpotCountries::countriesChanged, StationLog, countries);
+    auto logCountries = [this, countryName] { StationLog->setCountryLookup(countryName); };
+    logCountries();
+    connect(&Spots->Countries, &SpotCountries::countriesChanged, StationLog, logCountries);
     Spots->setNeeded([this, needed = StationLog->neededLookup()](const Spot& spot) {
         return needed(spot.call, spot.band, spot.mode, Spots->countryOf(spot));
     });
-    connect(StationLog, &StationLogFeature::neededChanged, Spots, &SpotFeatures::neededChanged);
+    connect(StationLog, &StationLogFeature::neededChanged, this, [this] {
+        Spots->neededChanged();
+        followStationLog();
+        SpotTable->refreshNeeded();
+    });
+
+    // F6 reaches the windows of their own that are open.
+    Panes->addPanes([this] {
+        QList<QWidget*> panes{SpotTable->window()->table()};
+        panes.append(BandMaps->windows());
+        if (SourcesWindow* sources = SourcesView->window())
+            panes.append(sources->Table);
+        return panes;
+    });
+}
+
+// After the settings are read: the sources start, and the table takes the
+// filter and, where a log is chosen, its Needed column.
+void TTarvik16main::startSpotViews()
+{
+    sourcesFollowMonitorPort();
+    BackgroundSources->start();
+    SpotTable->setFilter(Spots->filter());
+    followStationLog();
+    const RadioSettings radio = Spots->radioSettings();
+    BandMaps->setRigEndpoint(radio.host, radio.port);
+}
+
+// The Needed column shows once the operator has chosen a station log.
+void TTarvik16main::followStationLog()
+{
+    const bool chosen = !StationLog->log().file().isEmpty();
+    if (chosen == m_tableShowsNeeded)
+        return;
+    m_tableShowsNeeded = chosen;
+    SpotTable->setNeededLookup(chosen ? StationLog->neededLookup()
+                                      : SpotTableModel::NeededLookup());
 }
 
 void TTarvik16main::sourcesFollowMonitorPort()
 {
     BackgroundSources->setEnvironment(SourceSet::Environment::of(*ApdComPort1, Nodes));
+    SpotTable->setMonitorKind(BackgroundSources->kindOf(ApdComPort1->ComNumber()));
 }
 
 // The node of the Monitor port takes a line now: the port is open and, for

@@ -324,8 +324,7 @@ void TTarvik16main::FormCreate()
 {
     LoadSettings();
     UpdatePortLabels();
-    sourcesFollowMonitorPort();
-    BackgroundSources->start();
+    startSpotViews();
 }
 
 void TTarvik16main::FormActivate()

@@ -40,6 +40,7 @@ class SpotFeatures;
 class PaneCycle;
 class SendSpotFeature;
 class BandMapFeature;
+class SpotTableFeature;
 class StationLogFeature;
 class SourceSet;
 class SourcesSetup;
@@ -104,6 +105,8 @@ public:
     SourceSet* BackgroundSources = nullptr;
     SourcesSetup* SourcesSetting = nullptr;
     SourcesWindowFeature* SourcesView = nullptr;
+    // Spots, Spot Table: every source's spots merged and graded.
+    SpotTableFeature* SpotTable = nullptr;
     // Spots, Band Map...: a map of a band following the radio.
     BandMapFeature* BandMaps = nullptr;
     // Settings, Station Log...: what the station's log says of each spot.
@@ -206,12 +209,15 @@ private:
     // The background sources learn the Monitor port's COM number, names and
     // log-ins (the port changed, or the program starts).
     void sourcesFollowMonitorPort();
+    void startSpotViews();
+    void followStationLog();
     void buildLayoutChoices();
     void saveEntries(TIniFile& ini);
     void placeStatusFields();
     bool m_communicationsRunning = false;
     QList<Feature*> m_features;
     std::optional<double> m_radioKHz; // the radio's frequency, while a band map reads it
+    bool m_tableShowsNeeded = false;
     // The spot of the DX line being given to the DX window now.
     const Spot* m_spotShown = nullptr;
     // The session's state shown last.

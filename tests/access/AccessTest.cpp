@@ -14,6 +14,8 @@
 #include "PaneCycle.h"
 #include "SpeechEngine.h"
 #include "SourcesWindow.h"
+#include "SpotTableFeature.h"
+#include "SpotTableWindow.h"
 #include "SpotFeatures.h"
 #include "Terminal.h"
 #include "TestHook.h"
@@ -416,6 +418,7 @@ std::map<QAction*, std::function<QWidget*()>> ownWindows(TTarvik16main& w)
 {
     return {
         {w.SourcesView->SourcesItem, [&w] { return w.SourcesView->window(); }},
+        {w.SpotTable->SpotTable1, [&w] { return w.SpotTable->window(); }},
     };
 }
 

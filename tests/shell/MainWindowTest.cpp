@@ -85,7 +85,7 @@ TEST_F(MainWindowTest, menuTreeHasItsAcceleratorsAndNoShortcuts)
                                  "  &Growing Layout", "  Talk &Trigger...", "  ", "  &Speak", "  Speak &Announcements and Talk",
                                  "  &Quiet in Scrollback Mode", "  S&ources...", "  Stat&ion Log...", "&Monitor", "S&pots", "  Go to the &DX Window", "  ",
                                  "  Band and Mode &Filter...", "  &Alerts...", "  &Radio and Country...",
-                                 "  Spot &Log", "  ", "  &Band Map...", "  Se&nd Spot...", "  S&ources", "&Help", "  &About"}));
+                                 "  Spot &Log", "  ", "  Spot &Table", "  &Band Map...", "  Se&nd Spot...", "  S&ources", "&Help", "  &About"}));
     for (QAction* item : {w.ClearTerminal1, w.Exit1, w.Communications1, w.Font1, w.NetworkNode1,
                           w.ListFont1, w.GrowingLayout1, w.About1})
         EXPECT_TRUE(item->shortcut().isEmpty());
