@@ -418,6 +418,17 @@ void TTarvik16main::closeForSignal()
 
 void TTarvik16main::closeEvent(QCloseEvent* event)
 {
+    closeAsked(event);
+    // The program ends with its main window: the windows of its own (the
+    // spot table, band maps, sources) go with it.
+    if (event->isAccepted())
+        for (QWidget* other : QApplication::topLevelWidgets())
+            if (other != this && other->isVisible() && !other->isModal())
+                other->hide();
+}
+
+void TTarvik16main::closeAsked(QCloseEvent* event)
+{
     try {
         FormClose();
         event->accept();

@@ -200,6 +200,7 @@ protected:
 private:
     void buildForm();
     void bindHandlers();
+    void closeAsked(QCloseEvent* event);
     // The windows and commands over the spots of every source: the spot
     // table, the band maps, the sources, sending a spot, the station log.
     void bindSpotViews();

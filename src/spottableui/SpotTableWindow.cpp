@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QHBoxLayout>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -68,6 +69,25 @@ SpotTableWindow::SpotTableWindow(SpotTableModel& model, QWidget* parent)
     m_table->verticalHeader()->hide();
     m_table->horizontalHeader()->setStretchLastSection(true);
     m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    // Columns as wide as what they usually hold, rows a line high: the
+    // comment gets what is left.
+    const QFontMetrics metrics(m_table->font());
+    const struct
+    {
+        int column;
+        const char* sample;
+    } widths[] = {
+        {SpotTableModel::Frequency, "Frequency_"}, {SpotTableModel::Call, "Q9/Q1ABC/P"},
+        {SpotTableModel::Country, "Kingdom of Q9 and"}, {SpotTableModel::Grade, "Grade_"},
+        {SpotTableModel::Spotters, "Spotters_"},  {SpotTableModel::Sources, "Sources_"},
+        {SpotTableModel::Age, "Age__"},           {SpotTableModel::ModeColumn, "Mode__"},
+        {SpotTableModel::Comment, "CW 12 dB 25 WPM CQ___"},
+        {SpotTableModel::NeededColumn, "worked, confirmed"},
+    };
+    for (const auto& w : widths)
+        m_table->setColumnWidth(w.column,
+                                metrics.horizontalAdvance(QLatin1String(w.sample)) + 16);
+    m_table->verticalHeader()->setDefaultSectionSize(metrics.height() + 6);
     m_table->installEventFilter(this);
     connect(m_table, &QTableView::doubleClicked, this, &SpotTableWindow::tuneAt);
 
@@ -109,7 +129,7 @@ SpotTableWindow::SpotTableWindow(SpotTableModel& model, QWidget* parent)
     connect(m_filter, &QAbstractItemModel::modelReset, this, &SpotTableWindow::updateStatus);
     connect(m_filter, &QAbstractItemModel::layoutChanged, this, &SpotTableWindow::updateStatus);
 
-    resize(760, 420);
+    resize(940, 460);
     updateStatus();
 }
 

@@ -7,9 +7,13 @@
 #include "Kxmemo16.h"
 #include "NeededFonts.h"
 #include "Terminal.h"
+#include "SourcesWindow.h"
+#include "SpotTableFeature.h"
+#include "SpotTableWindow.h"
 #include "Trvabout.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QFrame>
 #include <QLabel>
 #include <QMenu>
@@ -89,6 +93,23 @@ TEST_F(MainWindowTest, menuTreeHasItsAcceleratorsAndNoShortcuts)
     for (QAction* item : {w.ClearTerminal1, w.Exit1, w.Communications1, w.Font1, w.NetworkNode1,
                           w.ListFont1, w.GrowingLayout1, w.About1})
         EXPECT_TRUE(item->shortcut().isEmpty());
+}
+
+// The program ends with its main window: a spot table or sources window
+// left open would keep it running, unseen behind the others, after Exit.
+TEST_F(MainWindowTest, closingTheMainWindowTakesTheProgramsOtherWindowsWithIt)
+{
+    TTarvik16main& w = start();
+    w.show();
+    w.SpotTable->SpotTable1->trigger();
+    w.SourcesView->SourcesItem->trigger();
+    QTRY_VERIFY(w.SpotTable->window()->isVisible());
+    ASSERT_TRUE(w.close());
+    QStringList stillShown;
+    for (QWidget* other : QApplication::topLevelWidgets())
+        if (other->isVisible())
+            stillShown << other->windowTitle();
+    EXPECT_TRUE(stillShown.isEmpty()) << stillShown.join(", ").toStdString();
 }
 
 TEST_F(MainWindowTest, fontsAndColoursFollowTheForm)
