@@ -5,7 +5,9 @@
 # nodesim as a telnet node that drops the line now and then, all with a home
 # and a session bus of their own. Prints Orca's SPEECH OUTPUT lines for each
 # step: F6 into the pane, a new spot after End in the pane, the status bar
-# (Orca's command, Insert+KP_Enter twice), a tune, a reconnect.
+# (Orca's command, Insert+KP_Enter twice), a tune, a reconnect, the spot
+# table with a skimmer feed as a second source (rows read, F6 out of it), a
+# band map.
 #   scripts/orca-speech.sh [BUILD_DIR]   (default build/release)
 # With T16_ORCA_DEBUG=FILE, Orca's whole debug log is kept in FILE.
 # Needs orca, speech-dispatcher, libhamlib-utils, xvfb, openbox, xdotool.
@@ -35,8 +37,14 @@ pids+=($!)
 for _ in $(seq 50); do [ -s "$work/nodesim.out" ] && break; sleep 0.1; done
 node=$(head -n 1 "$work/nodesim.out")
 [ -n "$node" ] || { echo "nodesim did not listen" >&2; exit 1; }
-printf '[Ports]\nCOM1=telnet://%s\n\n[Node COM1]\nCallsign=Q1OPR\n\n[Rig Control]\nHost=127.0.0.1\nPort=%s\n' \
-  "$node" "$rig_port" >"$XDG_CONFIG_HOME/Tarvik16.ini"
+# A skimmer feed followed in the background, for the spot table's grades.
+"$build/tools/nodesim/nodesim" --listen 0 --skimmer --rate 20 --no-login >"$work/skimmer.out" 2>&1 &
+pids+=($!)
+for _ in $(seq 50); do [ -s "$work/skimmer.out" ] && break; sleep 0.1; done
+skimmer=$(head -n 1 "$work/skimmer.out")
+[ -n "$skimmer" ] || { echo "the skimmer feed did not listen" >&2; exit 1; }
+printf '[Ports]\nCOM1=telnet://%s\nCOM6=telnet://%s\n\n[Node COM1]\nCallsign=Q1OPR\n\n[Node COM6]\nCallsign=Q1OPR\n\n[Sources]\nCOM6=Skimmer\n\n[Rig Control]\nHost=127.0.0.1\nPort=%s\n' \
+  "$node" "$skimmer" "$rig_port" >"$XDG_CONFIG_HOME/Tarvik16.ini"
 
 "$build/src/shell/tarvik16" >"$work/app.log" 2>&1 &
 app=$!
@@ -90,6 +98,31 @@ said "a tune (Spots, Go to the DX Window, Enter)"
 echo "   rigctld's frequency now: $(rigctl -m 2 -r "127.0.0.1:$rig_port" f 2>&1)"
 sleep 25
 said "a reconnect (the node drops the line after 60 lines and takes the next connection)"
+key alt+p t
+sleep 3
+said "the spot table (Spots, Spot Table)"
+key Down
+sleep 2
+key Down
+sleep 2
+said "Down twice in the table"
+key F6
+sleep 2
+said "F6 out of the table"
+rigctl -m 2 -r "127.0.0.1:$rig_port" F 14025000 >/dev/null 2>&1 || true
+sleep 2
+key alt+p b
+sleep 2
+key Return
+sleep 3
+said "a band map (Spots, Band Map..., Enter for the radio's band)"
+key Down
+sleep 2
+key Down
+sleep 2
+said "Down twice in the band map"
+xdotool windowactivate --sync "$window"
+sleep 1
 key alt+f x
 sleep 2
 if [ -n "$keep" ]; then cp "$work/orca.debug" "$keep"; fi

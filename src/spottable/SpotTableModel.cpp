@@ -359,6 +359,17 @@ QVariant SpotTableModel::roleData(const SpotRow& row, const Extra& extra, int co
         case Age: return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
         default: return {};
         }
+    case Qt::AccessibleTextRole:
+        // What a screen reader says of a cell: the grade and the age in words.
+        if (column == Grade)
+            return gradeWord(row.grade);
+        if (column == Age) {
+            const int minutes = ageMinutes();
+            return minutes == 0 ? QStringLiteral("under a minute")
+                   : minutes == 1 ? QStringLiteral("1 minute")
+                                  : QStringLiteral("%1 minutes").arg(minutes);
+        }
+        break;
     case Qt::DisplayRole:
         break;
     default:

@@ -66,9 +66,10 @@ QString heardBy(const SpotRow& row, const QDateTime& now)
         if (s.skimmer && (!oldest.isValid() || s.lastReport < oldest))
             oldest = s.lastReport;
     }
+    const int minutes = minutesWithin(oldest, now);
     return QStringLiteral("heard by %1 (%2) in the last %3")
         .arg(countOf(row.skimmers(), "skimmer", "skimmers"), names(row, true),
-             countOf(minutesWithin(oldest, now), "minute", "minutes"));
+             minutes == 1 ? QStringLiteral("minute") : countOf(minutes, "minute", "minutes"));
 }
 
 } // namespace

@@ -113,6 +113,9 @@ TEST_F(SpotTableRows, rowTextsAndRoles)
         EXPECT_EQ(model.index(0, c).data(Qt::ToolTipRole).toString(), why);
         EXPECT_EQ(model.index(0, c).data(Qt::AccessibleDescriptionRole).toString(), why);
     }
+    // A screen reader says the grade and the age in words, not "V" and "3".
+    EXPECT_EQ(model.index(0, SpotTableModel::Grade).data(Qt::AccessibleTextRole), "valid");
+    EXPECT_EQ(model.index(0, SpotTableModel::Age).data(Qt::AccessibleTextRole), "3 minutes");
     const Spot spot = model.spotAt(0);
     EXPECT_EQ(spot.call, "Q9XYZ");
     EXPECT_EQ(spot.frequency, "14025.1");

@@ -74,7 +74,7 @@ TEST_F(SpotTableOnScreen, opensWithTheTableFocusedAndNamed)
     EXPECT_EQ(cells->rowCount(), 2);
     QAccessibleInterface* cell = cells->cellAt(rowOf("Q9XYZ"), SpotTableModel::Grade);
     ASSERT_NE(cell, nullptr);
-    EXPECT_EQ(cell->text(QAccessible::Name), "V");
+    EXPECT_EQ(cell->text(QAccessible::Name), "valid"); // the word, not the letter shown
     EXPECT_TRUE(cell->text(QAccessible::Description).startsWith("Valid: heard by 3 skimmers"));
     ASSERT_NE(cell->tableCellInterface(), nullptr);
     EXPECT_EQ(cell->tableCellInterface()->columnIndex(), SpotTableModel::Grade);

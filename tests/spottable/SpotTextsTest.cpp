@@ -100,7 +100,7 @@ TEST(SpotTexts, eachGradeSaysWhy)
          "Valid: heard by 4 skimmers (DL1ABC, OH2XYZ, SM5AAA, ...) in the last 3 minutes"},
         {"valid by a human and a skimmer",
          {sk("Q1ABC", 14025.1, "Q9XYZ", 0), sk("DL1ABC-#", 14025.1, "Q9XYZ", 10)}, "Q9XYZ", 14025.1, 20,
-         "Valid: spotted by Q1ABC and heard by 1 skimmer (DL1ABC) in the last 1 minute"},
+         "Valid: spotted by Q1ABC and heard by 1 skimmer (DL1ABC) in the last minute"},
         {"busted",
          {sk("A1-#", 14025.1, "Q9XYZ", 0), sk("A2-#", 14025.1, "Q9XYZ", 0), sk("A3-#", 14025.1, "Q9XYZ", 0),
           sk("A4-#", 14025.1, "Q9XYZ", 0), sk("A5-#", 14025.1, "Q9XYZ", 0), sk("A6-#", 14025.1, "Q9XYZ", 0),
