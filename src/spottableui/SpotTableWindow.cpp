@@ -121,9 +121,11 @@ SpotTableWindow::SpotTableWindow(SpotTableModel& model, QWidget* parent)
             });
     for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
         connect(m_filter, signal, this, &SpotTableWindow::updateStatus);
-    // The keyboard starts on the first row once there is one.
+    // The keyboard starts on the first row once there is one (while the
+    // window is shown: a hidden table telling assistive tools of its rows
+    // would be heard where the operator cannot go).
     connect(m_filter, &QAbstractItemModel::rowsInserted, this, [this] {
-        if (!m_table->currentIndex().isValid())
+        if (isVisible() && !m_table->currentIndex().isValid())
             m_table->selectionModel()->setCurrentIndex(m_filter->index(0, 0), QItemSelectionModel::NoUpdate);
     });
     connect(m_filter, &QAbstractItemModel::modelReset, this, &SpotTableWindow::updateStatus);

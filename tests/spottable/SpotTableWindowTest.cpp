@@ -89,6 +89,17 @@ TEST_F(SpotTableOnScreen, opensWithTheTableFocusedAndNamed)
     empty.addReport(report("Q1ABC", 7025.0, "Q9SEV"));
     empty.applyBatch();
     EXPECT_EQ(later.table()->currentIndex().row(), 0);
+
+    // A table not shown moves no keyboard: a screen reader would hear rows
+    // of a window the operator has not opened. It starts on the first row
+    // when it opens.
+    SpotTableModel unseen;
+    SpotTableWindow closed(unseen);
+    unseen.addReport(report("Q1ABC", 7025.0, "Q9SEV"));
+    unseen.applyBatch();
+    EXPECT_FALSE(closed.table()->currentIndex().isValid());
+    closed.show();
+    EXPECT_EQ(closed.table()->currentIndex().row(), 0);
 }
 
 TEST_F(SpotTableOnScreen, toolTipsSayWhyAndShowHiddenListsTheRowsHeldBack)
