@@ -4,6 +4,7 @@
 // of it on the window's thread (every call's country looked up), and what a
 // spot's needed answer costs beside the country lookup every spot gets.
 #include "CountryFile.h"
+#include "Spot.h"
 #include "StationLog.h"
 
 #include <QCoreApplication>
@@ -227,6 +228,39 @@ void countryPerSpot(benchmark::State& state)
         benchmark::DoNotOptimize(lookup(all[i++ % all.size()].call));
 }
 BENCHMARK(countryPerSpot);
+
+
+// The path of a DX line with a log and without: the line read as a spot,
+// its country looked up (what every spot costs), and with a log the
+// answer of what it is needed for, as the DX window and the spot table ask.
+std::vector<QByteArray> spotLines()
+{
+    std::vector<QByteArray> lines;
+    for (const SpotCase& s : spots())
+        lines.push_back("DX de Q1ABC:     14025.0  " + s.call + "        CQ   1200Z");
+    return lines;
+}
+
+void spotPath(benchmark::State& state)
+{
+    const bool withLog = state.range(0) != 0;
+    StationLog log;
+    log.setCountryLookup(lookup);
+    if (withLog) {
+        log.setFile(testLog().path);
+        waitForRead(log);
+    }
+    const std::vector<QByteArray> lines = spotLines();
+    size_t i = 0;
+    for (auto _ : state) {
+        const std::optional<Spot> spot = SpotReader::read(lines[i++ % lines.size()]);
+        const QString country = lookup(spot->call);
+        if (withLog)
+            benchmark::DoNotOptimize(log.neededFor(spot->call, spot->band, spot->mode, country));
+        benchmark::DoNotOptimize(country);
+    }
+}
+BENCHMARK(spotPath)->ArgName("withLog")->Arg(0)->Arg(1);
 
 } // namespace
 
