@@ -12,13 +12,40 @@
 
 namespace FocusReport {
 
-void now()
+namespace {
+
+void report(QWidget* focus)
 {
-    QWidget* focus = QApplication::focusWidget();
-    if (!focus)
-        return;
     QAccessibleEvent event(focus, QAccessible::Focus);
     AccessEvents::send(event);
+}
+
+// A command's dialog has just closed and the window is not active again
+// yet: the focus is told once it comes back (once, however many commands
+// ended meanwhile).
+void reportWhenFocusComes()
+{
+    static QMetaObject::Connection waiting;
+    if (waiting)
+        return;
+    waiting = QObject::connect(qApp, &QApplication::focusChanged, qApp,
+                               [](QWidget*, QWidget* focus) {
+                                   if (!focus)
+                                       return;
+                                   QObject::disconnect(waiting);
+                                   waiting = {};
+                                   report(focus);
+                               });
+}
+
+} // namespace
+
+void now()
+{
+    if (QWidget* focus = QApplication::focusWidget())
+        report(focus);
+    else
+        reportWhenFocusComes();
 }
 
 namespace {

@@ -16,6 +16,7 @@
 #include "Kxmemo16.h"
 #include "PaneCycle.h"
 #include "RigFrequencyPoller.h"
+#include "SendSpotDialog.h"
 #include "SendSpotFeature.h"
 #include "SourceSet.h"
 #include "SourcesSetup.h"
@@ -27,6 +28,7 @@
 #include "SpotTableWindow.h"
 #include "StationLogFeature.h"
 
+#include <QLineEdit>
 #include <QMenu>
 #include <QTableView>
 #include <QTextBlock>
@@ -95,6 +97,24 @@ void TTarvik16main::bindSpotViews()
     connect(Session, &MonitorSession::stateChanged, SendSpot, &SendSpotFeature::updateEnabled);
     connect(BandMaps, &BandMapFeature::sendSpotRequested, SendSpot,
             [this](double kHz, const QString& call) { SendSpot->open(kHz, call); });
+    // With no band map reading the radio, the dialog asks rigctld itself
+    // while it is open, and takes the radio's frequency into an empty field.
+    auto* sendSpotRadio = new RigFrequencyPoller(this);
+    connect(SendSpot->SendSpot1, &QAction::triggered, sendSpotRadio, [this, sendSpotRadio] {
+        SendSpotDialog* dialog = SendSpot->dialog();
+        if (!dialog || m_radioKHz)
+            return;
+        const RadioSettings radio = Spots->radioSettings();
+        sendSpotRadio->setEndpoint(radio.host, radio.port);
+        sendSpotRadio->start();
+        connect(dialog, &QObject::destroyed, sendSpotRadio, &RigFrequencyPoller::stop);
+    });
+    connect(sendSpotRadio, &RigFrequencyPoller::frequency, this, [this, sendSpotRadio](qint64 hz) {
+        sendSpotRadio->stop();
+        if (SendSpotDialog* dialog = SendSpot->dialog();
+            dialog && dialog->frequencyEdit->text().trimmed().isEmpty())
+            dialog->frequencyEdit->setText(QString::number(double(hz) / 1000.0, 'f', 1));
+    });
 
     SourcesSetting = new SourcesSetup(*BackgroundSources, this);
     SourcesView = new SourcesWindowFeature(*BackgroundSources, this);

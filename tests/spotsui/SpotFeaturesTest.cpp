@@ -288,6 +288,27 @@ TEST_F(SpotsOnTheWindow, aFifoAsCountryFileOrSpotLogNeitherHoldsTheStartNorGoesU
                   .arg(dataDir.filePath(QStringLiteral("Tarvik16/spots.csv"))));
 }
 
+// Send Spot opened with no band map reading the radio asks rigctld itself
+// and fills in the radio's frequency.
+TEST_F(SpotsOnTheWindow, sendSpotTakesTheRadiosFrequencyFromRigctld)
+{
+    Rigctld rigctld;
+    ASSERT_TRUE(rigctld.start()) << "rigctld (libhamlib-utils) is needed";
+    TTarvik16main& w = startMonitoring(
+        "[Rig Control]\nHost=127.0.0.1\nPort=" + QByteArray::number(rigctld.port()) + "\n");
+    Spot spot;
+    spot.kHz = 14030.5;
+    spot.call = "Q9XYZ";
+    spot.mode = Mode::CW;
+    w.Spots->Tuning.tune(spot);
+    QTRY_COMPARE_WITH_TIMEOUT(rigctld.readBack(), QStringLiteral("14030500 CW"), 10000);
+    w.SendSpot->SendSpot1->trigger();
+    SendSpotDialog* dialog = w.SendSpot->dialog();
+    ASSERT_NE(dialog, nullptr);
+    QTRY_COMPARE_WITH_TIMEOUT(dialog->frequencyEdit->text(), QStringLiteral("14030.5"), 10000);
+    dialog->close();
+}
+
 TEST_F(SpotsOnTheWindow, enterOnTheCaretLineTunesTheRealRadio)
 {
     Rigctld rigctld;
