@@ -98,6 +98,18 @@ newSpot() { ask lines "DX spots" | grep '^DX de' | grep -vxF -f "$work/spots.bef
 [ -s "$work/spots.before" ] || newSpot() { ask lines "DX spots" | grep '^DX de' >/dev/null; }
 waitFor 60 "no new spot was read in the DX window" newSpot
 
+echo "e2e: the spot table (Alt+P, T), F6 out of it and back, Esc"
+key alt+p
+sleep 0.3
+key t
+expectRead "Spots, Spot Table" "table: Spot table" focus
+key F6
+expectRead "F6 from the spot table" "terminal: Terminal" focus
+key shift+F6
+expectRead "Shift+F6 back" "table: Spot table" focus
+key Escape
+expectRead "Esc in the spot table" "terminal: Terminal" focus
+
 echo "e2e: Alt+M closes the port"
 key alt+m
 expectRead "after Alt+M again" "Monitoring=Monitoring OFF" status
