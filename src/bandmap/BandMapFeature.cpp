@@ -175,11 +175,24 @@ BandMapWindow* BandMapFeature::create(Band band)
 {
     auto* w = new BandMapWindow(band, m_window);
     w->setAttribute(Qt::WA_DeleteOnClose);
-    // As tall as 32 lines of its font, where the screen has room.
-    QSize size = w->sizeHint();
-    if (const QScreen* screen = m_window ? m_window->screen() : QGuiApplication::primaryScreen())
-        size = size.boundedTo(screen->availableSize() * 0.9);
-    w->resize(size);
+    // Wholly on the screen, beside the main window where there is room.
+    const QScreen* screen = m_window ? m_window->screen() : QGuiApplication::primaryScreen();
+    if (screen) {
+        QRect mainFrame;
+        // Until a window manager has framed a window, a title bar's worth.
+        const int line = w->fontMetrics().height();
+        QMargins frame(line / 4, 2 * line, line / 4, line / 4);
+        if (m_window && m_window->isVisible()) {
+            mainFrame = m_window->frameGeometry();
+            const QRect inner = m_window->geometry();
+            if (mainFrame != inner)
+                frame = QMargins(inner.left() - mainFrame.left(), inner.top() - mainFrame.top(),
+                                 mainFrame.right() - inner.right(),
+                                 mainFrame.bottom() - inner.bottom());
+        }
+        w->setGeometry(BandMapWindow::placement(screen->availableGeometry(), mainFrame, frame,
+                                                w->sizeHint().width()));
+    }
     w->view()->setModel(m_model);
     w->view()->setRadioFrequency(m_radioHz);
     connect(w, &BandMapWindow::tuneRequested, this, &BandMapFeature::tuneRequested);
