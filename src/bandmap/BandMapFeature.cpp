@@ -13,6 +13,8 @@
 #include <QScreen>
 #include <QStringList>
 
+#include <utility>
+
 namespace {
 
 const QString mapSection = QStringLiteral("Band Map");
@@ -64,6 +66,14 @@ bool BandMapFeature::eventFilter(QObject* watched, QEvent* event)
                 return; // the close was refused
             for (QWidget* w : windows())
                 w->hide();
+        });
+    }
+    if (watched == m_window && event->type() == QEvent::Show && !m_unplaced.isEmpty()) {
+        QTimer::singleShot(0, this, [this] {
+            for (const QPointer<BandMapWindow>& w : std::exchange(m_unplaced, {})) {
+                if (w)
+                    place(w);
+            }
         });
     }
     return QObject::eventFilter(watched, event);
@@ -175,6 +185,22 @@ BandMapWindow* BandMapFeature::create(Band band)
 {
     auto* w = new BandMapWindow(band, m_window);
     w->setAttribute(Qt::WA_DeleteOnClose);
+    place(w);
+    // Opened at start, before the main window is shown: placed beside it again once it is.
+    if (!m_window || !m_window->isVisible())
+        m_unplaced << w;
+    w->view()->setModel(m_model);
+    w->view()->setRadioFrequency(m_radioHz);
+    connect(w, &BandMapWindow::tuneRequested, this, &BandMapFeature::tuneRequested);
+    connect(w, &BandMapWindow::sendSpotRequested, this, &BandMapFeature::sendSpotRequested);
+    connect(w, &BandMapWindow::closed, this, &BandMapFeature::closed);
+    m_open.insert(int(band), w);
+    m_poller->start();
+    return w;
+}
+
+void BandMapFeature::place(BandMapWindow* w)
+{
     // Wholly on the screen, beside the main window where there is room.
     const QScreen* screen = m_window ? m_window->screen() : QGuiApplication::primaryScreen();
     if (screen) {
@@ -193,14 +219,6 @@ BandMapWindow* BandMapFeature::create(Band band)
         w->setGeometry(BandMapWindow::placement(screen->availableGeometry(), mainFrame, frame,
                                                 w->sizeHint().width()));
     }
-    w->view()->setModel(m_model);
-    w->view()->setRadioFrequency(m_radioHz);
-    connect(w, &BandMapWindow::tuneRequested, this, &BandMapFeature::tuneRequested);
-    connect(w, &BandMapWindow::sendSpotRequested, this, &BandMapFeature::sendSpotRequested);
-    connect(w, &BandMapWindow::closed, this, &BandMapFeature::closed);
-    m_open.insert(int(band), w);
-    m_poller->start();
-    return w;
 }
 
 void BandMapFeature::closed(Band band)

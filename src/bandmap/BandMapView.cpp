@@ -252,7 +252,7 @@ void BandMapView::paintEvent(QPaintEvent*)
         // One thin line from the frequency to its label, lighter than the text.
         QPen leader(current ? text : ink, 0);
         if (!current)
-            leader.setColor(QColor(ink.red(), ink.green(), ink.blue(), int(ink.alpha() * 0.5)));
+            leader.setColor(QColor(ink.red(), ink.green(), ink.blue(), int(ink.alpha() * 0.4)));
         painter.setPen(leader);
         painter.drawLine(m.axisX, y, m.axisX + m.unit, y);
         painter.drawLine(m.axisX + m.unit, y, m.labelX - m.unit, labelY);

@@ -504,6 +504,7 @@ TEST_F(BandMapFeatureTest, aMapOpensWhollyOnTheScreenBesideTheMainWindow)
         const char* what;
         QRect main; // the main window's client area
         bool right; // the map to its right, else to its left
+        bool mapFirst = false; // the map opened before the main window shows (at start)
     };
     const Case cases[] = {
         {"room to the right", QRect(available.left() + 10, available.top() + 40, 300, 300), true},
@@ -511,24 +512,29 @@ TEST_F(BandMapFeatureTest, aMapOpensWhollyOnTheScreenBesideTheMainWindow)
          QRect(available.right() - 300, available.top() + 40, 290, 200), false},
         {"the main window low on the screen",
          QRect(available.left() + 10, available.bottom() - 100, 300, 80), true},
+        {"opened at start, before the main window",
+         QRect(available.left() + 10, available.top() + 40, 300, 300), true, true},
     };
     for (const Case& c : cases) {
         mainWindow.setGeometry(c.main);
+        BandMapFeature feature(&mainWindow);
+        BandMapWindow* map = c.mapFirst ? feature.open(Band::B20m) : nullptr;
         mainWindow.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&mainWindow));
-        BandMapFeature feature(&mainWindow);
-        BandMapWindow* map = feature.open(Band::B20m);
+        if (!map)
+            map = feature.open(Band::B20m);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(map));
+        // Beside it: no more than a frame's width between them.
+        auto gap = [&] {
+            return c.right ? map->frameGeometry().left() - mainWindow.frameGeometry().right()
+                           : mainWindow.frameGeometry().left() - map->frameGeometry().right();
+        };
+        QTRY_VERIFY(gap() >= 0 && gap() <= 20);
         const QRect at = map->frameGeometry();
         EXPECT_TRUE(available.contains(at)) << c.what << ": " << rectText(at) << " on "
                                             << rectText(available);
         EXPECT_GE(map->width(), std::min(BandMapWindow::MinWidth, available.width())) << c.what;
         EXPECT_GE(at.height(), available.height() * 8 / 10 - 1) << c.what;
-        if (c.right) {
-            EXPECT_GE(at.left(), mainWindow.frameGeometry().right()) << c.what;
-        } else {
-            EXPECT_LE(at.right(), mainWindow.frameGeometry().left()) << c.what;
-        }
         map->close();
         mainWindow.hide();
     }
