@@ -79,6 +79,17 @@ std::optional<double> BandMapScale::densest(const std::vector<BandMapSpot>& spot
     return (kHzs[best] + kHzs[bestEnd - 1]) / 2;
 }
 
+bool BandMapScale::labelsNear(const std::vector<BandMapSpot>& spots, double height,
+                              double labelHeight, double focusKHz, int room) const
+{
+    if (countIn(spots, m_low, m_high) > room)
+        return false;
+    const double farthest = MaxLabelShift * labelHeight + 1e-9;
+    const std::vector<Placed> placed = place(spots, height, labelHeight, focusKHz);
+    return std::all_of(placed.begin(), placed.end(),
+                       [&](const Placed& p) { return std::abs(p.labelY - p.y) <= farthest; });
+}
+
 void BandMapScale::fit(const std::vector<BandMapSpot>& spots, double height, double labelHeight,
                        double focusKHz)
 {
@@ -98,7 +109,7 @@ void BandMapScale::fit(const std::vector<BandMapSpot>& spots, double height, dou
         } else {
             show(s, densest(spots, s, low, high).value_or((low + high) / 2));
         }
-        if (countIn(spots, m_low, m_high) <= room || s <= MinSpanKHz)
+        if (s <= MinSpanKHz || labelsNear(spots, height, labelHeight, focusKHz, room))
             return;
     }
 }

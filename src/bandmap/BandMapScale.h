@@ -6,7 +6,8 @@
 //    zoomOut() doubles it, from MinSpanKHz up to the whole band, always
 //    within the band's edges. That is the span the operator wants.
 //  - fit() narrows the view (halving, down to MinSpanKHz) until the labels
-//    of the spots in it fit one under another on the height, and widens it
+//    of the spots in it fit one under another on the height, none further
+//    than MaxLabelShift labels from its frequency, and widens it
 //    again towards the wanted span as the spots thin out. It narrows about
 //    the frequency in focus (the keyboard's spot, else the radio), else
 //    where the spots of the view are densest.
@@ -36,6 +37,8 @@ class BandMapScale
 public:
     static constexpr double MinSpanKHz = 2.0;
     static constexpr double FollowMargin = 0.1; // of the span, at each end
+    // How far fit() lets a label stand from its frequency, in label heights.
+    static constexpr double MaxLabelShift = 4;
 
     explicit BandMapScale(Band band);
 
@@ -88,6 +91,9 @@ private:
     void centreOn(double kHz);
     void show(double span, double centreKHz);
     int countIn(const std::vector<BandMapSpot>& spots, double low, double high) const;
+    // The view holds the spots' labels, each near its frequency.
+    bool labelsNear(const std::vector<BandMapSpot>& spots, double height, double labelHeight,
+                    double focusKHz, int room) const;
     // The middle of the window `span` wide holding the most spots of those
     // between low and high; nothing when there are none.
     static std::optional<double> densest(const std::vector<BandMapSpot>& spots, double span,

@@ -284,6 +284,8 @@ TEST(BandMapScale, labelsNeverOverlapHoweverCrowded)
         {"200 within 1.5 kHz at 300 px: some left out", spread(200, 14020, 1.5), 300, 14020.7,
          false},
         {"150 over the whole band at 400 px", spread(150, 14000, 350), 400, -1, true},
+        {"39 within 95 kHz at 700 px: all would fit, far from their frequencies",
+         spread(39, 14000, 95), 700, -1, true},
         {"a few, far apart", spotsAt({14001, 14200, 14349}), 100, -1, true},
         {"none", {}, 500, 14100, true},
     };
@@ -318,6 +320,12 @@ TEST(BandMapScale, labelsNeverOverlapHoweverCrowded)
                 EXPECT_NEAR(p.y, scale.yOf(kHz, c.height), 1e-9) << c.what;
                 EXPECT_GE(p.labelY, labelHeight / 2 - 1e-9) << c.what;
                 EXPECT_LE(p.labelY, c.height - labelHeight / 2 + 1e-9) << c.what;
+                // Near its frequency: no fan of long leader lines.
+                if (scale.spanKHz() > BandMapScale::MinSpanKHz) {
+                    EXPECT_LE(std::abs(p.labelY - p.y),
+                              BandMapScale::MaxLabelShift * labelHeight + 1e-9)
+                        << c.what << " step " << step << " label " << i;
+                }
                 if (i > 0) {
                     EXPECT_GE(p.labelY - placed[i - 1].labelY, labelHeight - 1e-9)
                         << c.what << " step " << step << " label " << i;
