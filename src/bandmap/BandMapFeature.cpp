@@ -13,6 +13,8 @@
 #include <QScreen>
 #include <QStringList>
 
+#include <utility>
+
 namespace {
 
 const QString mapSection = QStringLiteral("Band Map");
@@ -64,6 +66,14 @@ bool BandMapFeature::eventFilter(QObject* watched, QEvent* event)
                 return; // the close was refused
             for (QWidget* w : windows())
                 w->hide();
+        });
+    }
+    if (watched == m_window && event->type() == QEvent::Show && !m_unplaced.isEmpty()) {
+        QTimer::singleShot(0, this, [this] {
+            for (const QPointer<BandMapWindow>& w : std::exchange(m_unplaced, {})) {
+                if (w)
+                    place(w);
+            }
         });
     }
     return QObject::eventFilter(watched, event);
@@ -175,11 +185,10 @@ BandMapWindow* BandMapFeature::create(Band band)
 {
     auto* w = new BandMapWindow(band, m_window);
     w->setAttribute(Qt::WA_DeleteOnClose);
-    // As tall as 32 lines of its font, where the screen has room.
-    QSize size = w->sizeHint();
-    if (const QScreen* screen = m_window ? m_window->screen() : QGuiApplication::primaryScreen())
-        size = size.boundedTo(screen->availableSize() * 0.9);
-    w->resize(size);
+    place(w);
+    // Opened at start, before the main window is shown: placed beside it again once it is.
+    if (!m_window || !m_window->isVisible())
+        m_unplaced << w;
     w->view()->setModel(m_model);
     w->view()->setRadioFrequency(m_radioHz);
     connect(w, &BandMapWindow::tuneRequested, this, &BandMapFeature::tuneRequested);
@@ -188,6 +197,28 @@ BandMapWindow* BandMapFeature::create(Band band)
     m_open.insert(int(band), w);
     m_poller->start();
     return w;
+}
+
+void BandMapFeature::place(BandMapWindow* w)
+{
+    // Wholly on the screen, beside the main window where there is room.
+    const QScreen* screen = m_window ? m_window->screen() : QGuiApplication::primaryScreen();
+    if (screen) {
+        QRect mainFrame;
+        // Until a window manager has framed a window, a title bar's worth.
+        const int line = w->fontMetrics().height();
+        QMargins frame(line / 4, 2 * line, line / 4, line / 4);
+        if (m_window && m_window->isVisible()) {
+            mainFrame = m_window->frameGeometry();
+            const QRect inner = m_window->geometry();
+            if (mainFrame != inner)
+                frame = QMargins(inner.left() - mainFrame.left(), inner.top() - mainFrame.top(),
+                                 mainFrame.right() - inner.right(),
+                                 mainFrame.bottom() - inner.bottom());
+        }
+        w->setGeometry(BandMapWindow::placement(screen->availableGeometry(), mainFrame, frame,
+                                                w->sizeHint().width()));
+    }
 }
 
 void BandMapFeature::closed(Band band)

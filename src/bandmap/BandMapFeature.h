@@ -7,7 +7,9 @@
 // with no rigctld nothing is shown and nothing said. The maps open when the
 // program ends open again at its start: section "Band Map", Open= the
 // bands ("20m,40m"), written only once the operator opened or closed one.
-// What the operator asks of a map (tune, send a spot) is passed on.
+// What the operator asks of a map (tune, send a spot) is passed on. A map
+// opens wholly on the screen beside the main window (again once the main
+// window shows, for those opened at start).
 
 #include "BandPlan.h"
 #include "Feature.h"
@@ -67,6 +69,7 @@ signals:
 
 private:
     BandMapWindow* create(Band band);
+    void place(BandMapWindow* w);
     void closed(Band band);
     std::optional<Band> chooseWithDialog();
 
@@ -74,6 +77,7 @@ private:
     QPointer<QAbstractItemModel> m_model;
     RigFrequencyPoller* m_poller;
     QMap<int, QPointer<BandMapWindow>> m_open; // by Band, in band order
+    QList<QPointer<BandMapWindow>> m_unplaced; // opened before the main window showed
     std::optional<qint64> m_radioHz;
     bool m_changed = false;
     Chooser m_chooser;

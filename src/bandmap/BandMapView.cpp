@@ -130,10 +130,24 @@ BandMapView::Metrics BandMapView::metrics() const
     return m;
 }
 
+double BandMapView::focusKHz() const
+{
+    if (m_current >= 0)
+        return m_spots[std::size_t(m_current)].kHz;
+    return m_radioHz ? double(*m_radioHz) / 1000.0 : -1;
+}
+
 void BandMapView::relayout()
 {
     const Metrics m = metrics();
-    m_placed = m_scale.place(m_spots, m.scaleHeight, m.line + 2);
+    const double labelHeight = m.line + 2;
+    const double focus = focusKHz();
+    if (!m_opened && isVisible()) {
+        m_opened = true;
+        m_scale.open(m_spots, m.scaleHeight, labelHeight, focus);
+    }
+    m_scale.fit(m_spots, m.scaleHeight, labelHeight, focus);
+    m_placed = m_scale.place(m_spots, m.scaleHeight, labelHeight, focus);
     m_placedOf.assign(m_spots.size(), -1);
     for (std::size_t i = 0; i < m_placed.size(); ++i)
         m_placedOf[std::size_t(m_placed[i].spot)] = int(i);
@@ -235,7 +249,11 @@ void BandMapView::paintEvent(QPaintEvent*)
         painter.fillRect(label, palette().color(current ? QPalette::Highlight : QPalette::Base));
         if (current)
             ink = palette().color(QPalette::HighlightedText);
-        painter.setPen(QPen(current ? text : ink, 1));
+        // One thin line from the frequency to its label, lighter than the text.
+        QPen leader(current ? text : ink, 0);
+        if (!current)
+            leader.setColor(QColor(ink.red(), ink.green(), ink.blue(), int(ink.alpha() * 0.4)));
+        painter.setPen(leader);
         painter.drawLine(m.axisX, y, m.axisX + m.unit, y);
         painter.drawLine(m.axisX + m.unit, y, m.labelX - m.unit, labelY);
         painter.setFont(labelFont(spot));
@@ -375,6 +393,12 @@ QString BandMapView::viewDescription() const
 void BandMapView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    relayout();
+}
+
+void BandMapView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
     relayout();
 }
 

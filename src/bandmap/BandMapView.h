@@ -6,6 +6,10 @@
 // and the words), older spots fainter, labels spread apart where spots
 // crowd, each tied to its frequency by a leader line; the radio's frequency
 // as a line across with its value, the view following it as it tunes.
+// Labels never overlap: where the spots shown do not all fit one under
+// another, the view shows fewer kHz about the keyboard's spot or the radio
+// (BandMapScale::fit), and - zooms out only as far as they fit. It opens
+// about the radio, else where the spots are densest.
 // Everything is measured from the widget's font, so it grows with the font
 // and the screen's scale.
 //
@@ -79,6 +83,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void changeEvent(QEvent* event) override;
 
@@ -94,7 +99,11 @@ private:
         int labelX;
     };
     Metrics metrics() const;
+    // Fits the view to the spots (opening it the first time it is shown)
+    // and places their labels.
     void relayout();
+    // The keyboard's spot, else the radio; -1 for neither.
+    double focusKHz() const;
     void setCurrent(int index);
     void tuneToCurrent();
     void tellFocus();
@@ -111,6 +120,7 @@ private:
     std::vector<BandMapScale::Placed> m_placed;
     std::vector<int> m_placedOf; // index into m_placed per spot, -1 out of view
     int m_current = -1;
+    bool m_opened = false;
     std::optional<qint64> m_radioHz;
     mutable std::vector<QAccessible::Id> m_items;
 };

@@ -8,6 +8,8 @@
 
 #include "BandMapView.h"
 
+#include <QMargins>
+#include <QRect>
 #include <QWidget>
 
 class BandMapWindow : public QWidget
@@ -17,6 +19,15 @@ public:
     explicit BandMapWindow(Band band, QWidget* parent = nullptr);
 
     static QString titleFor(Band band);
+
+    // Where a map opens, its client area: wholly within the screen's
+    // available area (with its frame around it), 80 % of its height, at
+    // least MinWidth wide; beside the main window's frame, to the right
+    // where there is room, else to the left, else at the screen's right
+    // edge; level with the main window's top where it can be.
+    static constexpr int MinWidth = 360;
+    static QRect placement(const QRect& available, const QRect& mainFrame,
+                           const QMargins& frame, int width);
 
     Band band() const { return m_view->band(); }
     BandMapView* view() const { return m_view; }

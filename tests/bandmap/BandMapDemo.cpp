@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A band map to look at by hand (under Xvfb, with a screen reader): the
 // feature's window over a few rows of the spot table's shape, the radio
-// read from rigctld at the port given.
-//   bandmap_demo RIGCTLD_PORT [BAND]
+// read from rigctld at the port given; with "crowded", 60 more spots
+// within 14000-14100 kHz, as a skimmer feed leaves on 20 m.
+//   bandmap_demo RIGCTLD_PORT [BAND] [crowded]
 #include "BandMapFeature.h"
 #include "BandMapWindow.h"
 #include "RigFrequencyPoller.h"
@@ -10,6 +11,9 @@
 
 #include <QApplication>
 #include <QStandardItemModel>
+
+#include <cmath>
+#include <vector>
 
 int main(int argc, char** argv)
 {
@@ -30,11 +34,23 @@ int main(int argc, char** argv)
         {14210.0, "Q7DX", SpotGrade::Unknown, 0, 40, Needed::WorkedConfirmed},
         {7030.0, "Q8FORTY", SpotGrade::Valid, 4, 1},
     };
-    for (const SpotRow& r : rows) {
+    auto add = [&model](const SpotRow& r) {
         auto* item = new QStandardItem;
         for (int role = SpotRowRoles::KHz; role <= SpotRowRoles::LikelyCall; ++role)
             item->setData(roleOf(r, role), role);
         model.appendRow(item);
+    };
+    for (const SpotRow& r : rows)
+        add(r);
+    std::vector<QByteArray> calls;
+    if (args.value(3) == QStringLiteral("crowded")) {
+        for (int i = 0; i < 60; ++i)
+            calls.push_back("Q" + QByteArray::number(i) + "SKM");
+        for (int i = 0; i < 60; ++i) {
+            const double kHz = 14000.0 + std::round(std::fmod(i * 37.3, 100.0) * 10) / 10;
+            add({kHz, calls[std::size_t(i)].constData(), SpotGrade(i % 4), i % 9, i % 35,
+                 i % 11 == 0 ? Needed::NewCountry : Needed::Nothing});
+        }
     }
 
     QWidget main;

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -220,8 +222,8 @@ TEST(BandMapScale, labelsStayInOrderApartAndNearTheirFrequency)
         {"crowding at the top edge", spotsAt({14000, 14001, 14002}), 350, {5, 15, 25}},
         {"crowding at the bottom edge", spotsAt({14348, 14349, 14350}), 350, {325, 335, 345}},
         {"out of view: not placed", spotsAt({13990, 14200, 14400}), 350, {200}},
-        {"more than fit: the height shared", spotsAt({14100, 14100, 14100, 14100}), 20,
-         {2.5, 7.5, 12.5, 17.5}},
+        {"more than fit: the first ones nearest the middle", spotsAt({14100, 14100, 14100, 14100}),
+         20, {5, 15}},
     };
     for (const Case& c : cases) {
         BandMapScale scale(Band::B20m);
@@ -236,4 +238,183 @@ TEST(BandMapScale, labelsStayInOrderApartAndNearTheirFrequency)
             }
         }
     }
+}
+
+namespace {
+
+// n spots spread unevenly over [lowKHz, lowKHz + widthKHz), a tenth of a
+// kHz apart at the least: a skimmer's band.
+std::vector<BandMapSpot> spread(int n, double lowKHz, double widthKHz)
+{
+    std::vector<BandMapSpot> spots;
+    for (int i = 0; i < n; ++i) {
+        BandMapSpot s;
+        s.kHz = lowKHz + std::round(std::fmod(i * 37.3, widthKHz) * 10) / 10;
+        s.call = QStringLiteral("Q%1X").arg(i);
+        spots.push_back(s);
+    }
+    std::sort(spots.begin(), spots.end(),
+              [](const BandMapSpot& a, const BandMapSpot& b) { return a.kHz < b.kHz; });
+    return spots;
+}
+
+int inView(const BandMapScale& scale, const std::vector<BandMapSpot>& spots)
+{
+    return int(std::count_if(spots.begin(), spots.end(),
+                             [&](const BandMapSpot& s) { return scale.inView(s.kHz); }));
+}
+
+} // namespace
+
+TEST(BandMapScale, labelsNeverOverlapHoweverCrowded)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<BandMapSpot> spots;
+        double height;
+        double focusKHz; // the keyboard's spot or the radio; -1 for none
+        bool allShown;   // every spot of the view labelled (above the narrowest span)
+    };
+    const Case cases[] = {
+        {"60 within 100 kHz at 500 px", spread(60, 14000, 100), 500, -1, true},
+        {"60 within 100 kHz at 500 px, radio at 14050", spread(60, 14000, 100), 500, 14050, true},
+        {"60 within 100 kHz, radio at the band's top", spread(60, 14000, 100), 500, 14349, true},
+        {"60 within 6 kHz at 500 px", spread(60, 14020, 6), 500, 14023, true},
+        {"200 within 1.5 kHz at 300 px: some left out", spread(200, 14020, 1.5), 300, 14020.7,
+         false},
+        {"150 over the whole band at 400 px", spread(150, 14000, 350), 400, -1, true},
+        {"39 within 95 kHz at 700 px: all would fit, far from their frequencies",
+         spread(39, 14000, 95), 700, -1, true},
+        {"a few, far apart", spotsAt({14001, 14200, 14349}), 100, -1, true},
+        {"none", {}, 500, 14100, true},
+    };
+    const double labelHeight = 16;
+    for (const Case& c : cases) {
+        BandMapScale scale(Band::B20m);
+        scale.open(c.spots, c.height, labelHeight, c.focusKHz);
+        for (int step = 0; step < 3; ++step) { // as opened, then zoomed out and in
+            if (step == 1)
+                scale.zoomOut();
+            if (step == 2)
+                scale.zoomIn();
+            if (step > 0 && c.focusKHz >= 0) // as the window does after a zoom
+                scale.follow(c.focusKHz);
+            scale.fit(c.spots, c.height, labelHeight, c.focusKHz);
+            const std::vector<BandMapScale::Placed> placed =
+                scale.place(c.spots, c.height, labelHeight, c.focusKHz);
+            if (c.allShown) {
+                EXPECT_EQ(int(placed.size()), inView(scale, c.spots)) << c.what << " " << step;
+            }
+            if (c.focusKHz >= 0) {
+                EXPECT_TRUE(scale.inView(c.focusKHz)) << c.what << " " << step;
+            }
+            if (inView(scale, c.spots) > 0) {
+                EXPECT_FALSE(placed.empty()) << c.what << " " << step;
+            }
+            for (std::size_t i = 0; i < placed.size(); ++i) {
+                const BandMapScale::Placed& p = placed[i];
+                const double kHz = c.spots[std::size_t(p.spot)].kHz;
+                // The spot lies where the scale says its frequency is.
+                EXPECT_TRUE(scale.inView(kHz)) << c.what;
+                EXPECT_NEAR(p.y, scale.yOf(kHz, c.height), 1e-9) << c.what;
+                EXPECT_GE(p.labelY, labelHeight / 2 - 1e-9) << c.what;
+                EXPECT_LE(p.labelY, c.height - labelHeight / 2 + 1e-9) << c.what;
+                // Near its frequency: no fan of long leader lines.
+                if (scale.spanKHz() > BandMapScale::MinSpanKHz) {
+                    EXPECT_LE(std::abs(p.labelY - p.y),
+                              BandMapScale::MaxLabelShift * labelHeight + 1e-9)
+                        << c.what << " step " << step << " label " << i;
+                }
+                if (i > 0) {
+                    EXPECT_GE(p.labelY - placed[i - 1].labelY, labelHeight - 1e-9)
+                        << c.what << " step " << step << " label " << i;
+                }
+            }
+        }
+    }
+}
+
+TEST(BandMapScale, leftOutLabelsAreTheFarthestFromTheFocus)
+{
+    // 40 spots in 2 kHz, room for 10: the ten about 14021.5 are labelled.
+    const std::vector<BandMapSpot> spots = spread(40, 14020, 2);
+    BandMapScale scale(Band::B20m);
+    scale.open(spots, 160, 16, 14021.5);
+    EXPECT_DOUBLE_EQ(scale.spanKHz(), BandMapScale::MinSpanKHz);
+    const std::vector<BandMapScale::Placed> placed = scale.place(spots, 160, 16, 14021.5);
+    ASSERT_EQ(placed.size(), 10u);
+    const double lowest = spots[std::size_t(placed.front().spot)].kHz;
+    const double highest = spots[std::size_t(placed.back().spot)].kHz;
+    EXPECT_LE(lowest, 14021.5);
+    EXPECT_GE(highest, 14021.5);
+    for (const BandMapSpot& s : spots) {
+        if (s.kHz < lowest || s.kHz > highest) {
+            EXPECT_GE(std::abs(s.kHz - 14021.5),
+                      std::min(14021.5 - lowest, highest - 14021.5) - 1e-9)
+                << s.kHz;
+        }
+    }
+}
+
+TEST(BandMapScale, opensAboutTheRadioElseWhereTheSpotsAreDensest)
+{
+    // 50 spots in 14010-14040 and a few in the phone part: 500 px of 16 px
+    // labels hold 31.
+    std::vector<BandMapSpot> spots = spread(50, 14010, 30);
+    for (double kHz : {14200.0, 14250.0, 14300.0})
+        spots.push_back(spotsAt({kHz}).front());
+    struct Case
+    {
+        const char* what;
+        std::vector<BandMapSpot> spots;
+        double radioKHz;
+        double low, high; // of the view opened
+    };
+    const Case cases[] = {
+        {"no spots, no radio: the whole band", {}, -1, 14000, 14350},
+        {"a few: the whole band", spotsAt({14020, 14300}), -1, 14000, 14350},
+        {"a few, the radio on the band: still the whole band", spotsAt({14020}), 14100, 14000,
+         14350},
+        // 350 / 32 kHz: the widest span halving from the band's where they fit.
+        {"crowded, no radio: where they crowd", spots, -1, 14013.93125, 14024.86875},
+        {"crowded, the radio in the crowd", spots, 14030, 14024.53125, 14035.46875},
+        {"crowded, the radio in the phone part", spots, 14250, 14162.5, 14337.5},
+        {"crowded, the radio on another band", spots, 7030, 14013.93125, 14024.86875},
+    };
+    for (const Case& c : cases) {
+        BandMapScale scale(Band::B20m);
+        scale.open(c.spots, 500, 16, c.radioKHz);
+        EXPECT_NEAR(scale.lowKHz(), c.low, 1e-6) << c.what;
+        EXPECT_NEAR(scale.highKHz(), c.high, 1e-6) << c.what;
+        EXPECT_LE(inView(scale, c.spots), 31) << c.what;
+        EXPECT_DOUBLE_EQ(scale.wantedSpanKHz(), scale.spanKHz()) << c.what;
+    }
+}
+
+TEST(BandMapScale, theViewNarrowsAsSpotsCrowdInAndWidensAsTheyThin)
+{
+    BandMapScale scale(Band::B20m);
+    scale.open({}, 500, 16, -1);
+    ASSERT_DOUBLE_EQ(scale.spanKHz(), 350);
+    const std::vector<BandMapSpot> crowd = spread(60, 14000, 100);
+    scale.fit(crowd, 500, 16, 14060);
+    EXPECT_LT(scale.spanKHz(), 350);
+    EXPECT_TRUE(scale.inView(14060));
+    EXPECT_LE(inView(scale, crowd), 31);
+    // The crowd goes: back to the span the operator wanted.
+    scale.fit(spotsAt({14060}), 500, 16, 14060);
+    EXPECT_DOUBLE_EQ(scale.spanKHz(), 350);
+    // Zooming in is the operator's; zooming out goes only as far as labels fit.
+    scale.zoomIn();
+    scale.follow(14060);
+    scale.fit(spotsAt({14060}), 500, 16, 14060);
+    EXPECT_DOUBLE_EQ(scale.spanKHz(), 175);
+    scale.fit(crowd, 500, 16, 14060);
+    const double fitting = scale.spanKHz();
+    EXPECT_LT(fitting, 175);
+    scale.zoomOut();
+    scale.follow(14060);
+    scale.fit(crowd, 500, 16, 14060);
+    EXPECT_DOUBLE_EQ(scale.spanKHz(), fitting);
 }

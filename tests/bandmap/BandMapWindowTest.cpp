@@ -25,6 +25,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <QScreen>
+
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -41,6 +44,12 @@ void fill(QStandardItemModel& model, const std::vector<SpotRow>& rows)
             item->setData(roleOf(r, role), role);
         model.appendRow(item);
     }
+}
+
+std::string rectText(const QRect& r)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height())
+        .toStdString();
 }
 
 // The names of the items a screen reader finds in the map.
@@ -283,6 +292,69 @@ TEST_F(BandMapWindowTest, crowdedLabelsStayApartAndInsideAtEveryScale)
     }
 }
 
+TEST_F(BandMapWindowTest, aBandFullOfSpotsShowsEveryLabelApartAndTheKeyboardsSpotInView)
+{
+    // A skimmer's hour: 60 spots within 14000-14100 kHz, on 500 px.
+    model.clear();
+    std::vector<SpotRow> crowd;
+    std::vector<QByteArray> calls;
+    for (int i = 0; i < 60; ++i)
+        calls.push_back(QByteArray("Q") + QByteArray::number(i) + "SK");
+    for (int i = 0; i < 60; ++i)
+        crowd.push_back({14000.0 + std::round(std::fmod(i * 37.3, 100.0) * 10) / 10,
+                         calls[std::size_t(i)].constData()});
+    fill(model, crowd);
+    window->hide();
+    auto fresh = std::make_unique<BandMapWindow>(Band::B20m);
+    fresh->view()->setModel(&model);
+    fresh->resize(400, 500);
+    fresh->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(fresh.get()));
+    BandMapView* map = fresh->view();
+    fresh->activateWindow();
+    map->setFocus();
+
+    auto labelsApart = [&](const char* when) {
+        std::vector<QRect> rects;
+        int shown = 0;
+        for (int i = 0; i < int(map->spots().size()); ++i) {
+            const QRect r = map->labelRect(i);
+            const bool inView = map->scale().inView(map->spots()[std::size_t(i)].kHz);
+            EXPECT_EQ(!r.isEmpty(), inView) << when << ": every spot shown is labelled, " << i;
+            if (r.isEmpty())
+                continue;
+            ++shown;
+            EXPECT_TRUE(map->rect().contains(r)) << when << ", label " << i;
+            for (const QRect& other : rects)
+                EXPECT_FALSE(r.intersects(other)) << when << ", label " << i;
+            rects.push_back(r);
+        }
+        EXPECT_GT(shown, 0) << when;
+    };
+    labelsApart("opened");
+    EXPECT_LT(map->scale().spanKHz(), 100) << "opened on fewer kHz than the crowd spans";
+
+    // The keyboard goes through the band: its spot is always labelled.
+    for (int i = 0; i < 60; ++i) {
+        QTest::keyClick(map, Qt::Key_Down);
+        ASSERT_FALSE(map->labelRect(map->currentIndex()).isEmpty()) << i;
+    }
+    labelsApart("at the top spot");
+    // - zooms out only as far as the labels fit; + still zooms in.
+    for (int i = 0; i < 5; ++i)
+        QTest::keyClick(map, Qt::Key_Minus);
+    labelsApart("zoomed out");
+    const double span = map->scale().spanKHz();
+    QTest::keyClick(map, Qt::Key_Plus);
+    EXPECT_DOUBLE_EQ(map->scale().spanKHz(), span / 2);
+    labelsApart("zoomed in");
+    // The radio tuned far off: it is shown, with the spots about it.
+    QTest::keyClick(map, Qt::Key_Escape);
+    fresh->show();
+    map->setRadioFrequency(14040000);
+    labelsApart("with the radio");
+}
+
 namespace {
 
 class BandMapFeatureTest : public ::testing::Test
@@ -422,6 +494,77 @@ TEST_F(BandMapFeatureTest, everyOpenMapFollowsTheRadioThroughRigctld)
     EXPECT_FALSE(forty->radioLineY().has_value());
     EXPECT_EQ(feature.radioBand(), std::nullopt);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST_F(BandMapFeatureTest, aMapOpensWhollyOnTheScreenBesideTheMainWindow)
+{
+    const QRect available = mainWindow.screen()->availableGeometry();
+    struct Case
+    {
+        const char* what;
+        QRect main; // the main window's client area
+        bool right; // the map to its right, else to its left
+        bool mapFirst = false; // the map opened before the main window shows (at start)
+    };
+    const Case cases[] = {
+        {"room to the right", QRect(available.left() + 10, available.top() + 40, 300, 300), true},
+        {"the main window at the right edge",
+         QRect(available.right() - 300, available.top() + 40, 290, 200), false},
+        {"the main window low on the screen",
+         QRect(available.left() + 10, available.bottom() - 100, 300, 80), true},
+        {"opened at start, before the main window",
+         QRect(available.left() + 10, available.top() + 40, 300, 300), true, true},
+    };
+    for (const Case& c : cases) {
+        mainWindow.setGeometry(c.main);
+        BandMapFeature feature(&mainWindow);
+        BandMapWindow* map = c.mapFirst ? feature.open(Band::B20m) : nullptr;
+        mainWindow.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&mainWindow));
+        if (!map)
+            map = feature.open(Band::B20m);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(map));
+        // Beside it: no more than a frame's width between them.
+        auto gap = [&] {
+            return c.right ? map->frameGeometry().left() - mainWindow.frameGeometry().right()
+                           : mainWindow.frameGeometry().left() - map->frameGeometry().right();
+        };
+        QTRY_VERIFY(gap() >= 0 && gap() <= 20);
+        const QRect at = map->frameGeometry();
+        EXPECT_TRUE(available.contains(at)) << c.what << ": " << rectText(at) << " on "
+                                            << rectText(available);
+        EXPECT_GE(map->width(), std::min(BandMapWindow::MinWidth, available.width())) << c.what;
+        EXPECT_GE(at.height(), available.height() * 8 / 10 - 1) << c.what;
+        map->close();
+        mainWindow.hide();
+    }
+}
+
+TEST(BandMapPlacement, whollyWithinTheAvailableAreaWithItsFrame)
+{
+    const QRect screen(0, 30, 1280, 994); // a panel above
+    const QMargins frame(2, 24, 2, 2);
+    struct Case
+    {
+        const char* what;
+        QRect main;
+        QRect expected; // the client area
+    };
+    const Case cases[] = {
+        {"to the right", QRect(0, 30, 700, 600), QRect(702, 54, 360, 769)},
+        {"to the left", QRect(800, 100, 480, 600), QRect(438, 124, 360, 769)},
+        {"no room either side: at the right edge", QRect(200, 30, 900, 600),
+         QRect(918, 54, 360, 769)},
+        {"held up from the bottom", QRect(0, 900, 500, 100), QRect(502, 253, 360, 769)},
+        {"no main window shown", QRect(), QRect(918, 54, 360, 769)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(rectText(BandMapWindow::placement(screen, c.main, frame, 300)),
+                  rectText(c.expected))
+            << c.what;
+    // A narrow screen: as wide as it is, and no wider.
+    EXPECT_EQ(rectText(BandMapWindow::placement(QRect(0, 0, 320, 480), QRect(), frame, 500)),
+              rectText(QRect(2, 24, 316, 358)));
 }
 
 TEST(BandChoice, offersTheRadiosBandElseTwentyMetres)
