@@ -21,11 +21,13 @@
 #include "SourcesWindow.h"
 #include "SpotTableFeature.h"
 #include "SpotTableModel.h"
+#include "SpotTableWindow.h"
 #include "TcpNode.h"
 #include "Terminal.h"
 
 #include <QAbstractItemModel>
 #include <QAction>
+#include <QApplication>
 #include <QRegularExpression>
 #include <QTableView>
 #include <QTest>
@@ -328,6 +330,27 @@ TEST_F(SourcesInTheWindow, withoutSourcesTheTableHasTheMonitorPortAndNoSectionIs
     const QByteArray saved = settingsOnDisk();
     EXPECT_TRUE(saved.contains("COM5=" + nodePath(human).toLatin1())) << saved.toStdString();
     EXPECT_FALSE(saved.contains("[Sources]")) << saved.toStdString();
+}
+
+// The program ends with its main window (File, Exit or a signal), whatever
+// windows of the spots the operator left open.
+TEST_F(SourcesInTheWindow, closingTheMainWindowEndsTheProgramWithItsSpotWindowsOpen)
+{
+    TTarvik16main& w = startMonitoring();
+    w.show();
+    w.SpotTable->SpotTable1->trigger();
+    w.SourcesView->SourcesItem->trigger();
+    ASSERT_TRUE(w.SpotTable->window()->isVisible());
+    ASSERT_TRUE(w.SourcesView->window()->isVisible());
+    w.close();
+    ASSERT_FALSE(w.isVisible());
+    // The windows that would keep it running once the main window is closed
+    // (the program quits when the last of them closes).
+    QStringList keepingItRunning;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->isVisible() && top->testAttribute(Qt::WA_QuitOnClose))
+            keepingItRunning << top->windowTitle();
+    EXPECT_EQ(keepingItRunning, QStringList());
 }
 
 } // namespace
