@@ -20,6 +20,8 @@
 SourcesWindow::SourcesWindow(SourceSet& sources, QWidget* parent)
     : QWidget(parent, Qt::Window), m_sources(sources)
 {
+    // The program ends with its main window, whether this one is open or not.
+    setAttribute(Qt::WA_QuitOnClose, false);
     setWindowTitle(QStringLiteral("Sources - Tarvik 16"));
     auto* layout = new QVBoxLayout(this);
     auto* tableLabel = new QLabel(QStringLiteral("&Sources:"), this);

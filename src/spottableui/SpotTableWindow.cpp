@@ -48,6 +48,8 @@ QString number(qint64 n)
 SpotTableWindow::SpotTableWindow(SpotTableModel& model, QWidget* parent)
     : QWidget(parent, Qt::Window), m_model(model)
 {
+    // The program ends with its main window, whether this one is open or not.
+    setAttribute(Qt::WA_QuitOnClose, false);
     setWindowTitle(QStringLiteral("Spot Table - Tarvik 16"));
     setObjectName(QStringLiteral("SpotTableWindow"));
 

@@ -3,7 +3,7 @@
 // 127.0.0.1): each logs in with its own call, hands on its spots, and one
 // that is dropped comes back while the other goes on.
 #include "SourceSet.h"
-#include "NodeSocketDevice.h"
+#include "FastNodeTiming.h"
 #include "QtPrinters.h"
 #include "SourceTableModel.h"
 #include "TcpNode.h"
@@ -42,18 +42,9 @@ class SourceSetTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        NodeSocketDevice::Timing timing;
-        timing.backoffUnit = 20ms; // a "2 s" wait lasts 40 ms here
-        timing.clock = [elapsed = std::make_shared<QElapsedTimer>()] {
-            if (!elapsed->isValid())
-                elapsed->start();
-            return std::chrono::milliseconds(elapsed->elapsed() * 1000 / 20);
-        };
-        NodeSocketDevice::setTiming(timing);
         QObject::connect(&set, &SourceSet::report, &watch,
                          [this](const SpotReport& r) { reports[r.comNumber] << r; });
     }
-    void TearDown() override { NodeSocketDevice::setTiming({}); }
 
     // COM2 the Monitor port's node, the others as given; every one logs in
     // as Q1OPR, COM5 with a start-up command.
@@ -81,6 +72,7 @@ protected:
         return set.model()->index(row, SourceTableModel::StateColumn).data().toString();
     }
 
+    FastNodeTiming fastNodes;
     SourceSet set;
     QObject watch;
     QMap<std::uint16_t, QList<SpotReport>> reports;
