@@ -63,7 +63,7 @@ QByteArray typed(const QByteArray& received)
 
 // A row of the spot table as the operator reads it: frequency, call, grade,
 // spotters, sources, and the first line of the Why text with the
-// "in the last N minutes" left out (it moves with the clock).
+// "in the last N minutes" (or "minute") left out (it moves with the clock).
 QString rowSeen(const QAbstractItemModel& model, int row)
 {
     const auto cell = [&](int column) {
@@ -71,7 +71,7 @@ QString rowSeen(const QAbstractItemModel& model, int row)
     };
     QString why = model.index(row, SpotTableModel::Call).data(Qt::ToolTipRole).toString();
     why = why.section(QLatin1Char('\n'), 0, 0);
-    why.remove(QRegularExpression(QStringLiteral(" in the last \\d+ minutes?")));
+    why.remove(QRegularExpression(QStringLiteral(" in the last (\\d+ )?minutes?")));
     return QStringList{cell(SpotTableModel::Frequency), cell(SpotTableModel::Call),
                        cell(SpotTableModel::Grade), cell(SpotTableModel::Spotters),
                        cell(SpotTableModel::Sources), why}
