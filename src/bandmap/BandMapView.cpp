@@ -32,8 +32,10 @@ BandMapView::BandMapView(Band band, QWidget* parent) : QWidget(parent), m_scale(
     setAccessibleName(QStringLiteral("Band Map %1").arg(BandPlan::name(band)));
     setBackgroundRole(QPalette::Base);
     setAutoFillBackground(true);
+    // The rows are read again at most four times a second, however busy
+    // the table (a batch of changes every 200 ms).
     m_refreshSoon.setSingleShot(true);
-    m_refreshSoon.setInterval(0);
+    m_refreshSoon.setInterval(250);
     connect(&m_refreshSoon, &QTimer::timeout, this, &BandMapView::refresh);
     // Ages grow without the model changing: read again now and then.
     m_ageing.setInterval(AgeingIntervalMs);
@@ -53,7 +55,10 @@ void BandMapView::setModel(QAbstractItemModel* model)
         m_model->disconnect(this);
     m_model = model;
     if (model) {
-        auto soon = [this] { m_refreshSoon.start(); };
+        auto soon = [this] {
+            if (!m_refreshSoon.isActive())
+                m_refreshSoon.start();
+        };
         connect(model, &QAbstractItemModel::dataChanged, this, soon);
         connect(model, &QAbstractItemModel::rowsInserted, this, soon);
         connect(model, &QAbstractItemModel::rowsRemoved, this, soon);

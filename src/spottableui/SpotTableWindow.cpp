@@ -53,8 +53,8 @@ SpotTableWindow::SpotTableWindow(SpotTableModel& model, QWidget* parent)
     setWindowTitle(QStringLiteral("Spot Table - Tarvik 16"));
     setObjectName(QStringLiteral("SpotTableWindow"));
 
+    // The filter takes the rows while the window is shown (showEvent).
     m_filter = new SpotTableFilter(this);
-    m_filter->setSourceModel(&m_model);
 
     m_table = new QTableView(this);
     m_table->setObjectName(QStringLiteral("SpotTable"));
@@ -71,25 +71,7 @@ SpotTableWindow::SpotTableWindow(SpotTableModel& model, QWidget* parent)
     m_table->verticalHeader()->hide();
     m_table->horizontalHeader()->setStretchLastSection(true);
     m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    // Columns as wide as what they usually hold, rows a line high: the
-    // comment gets what is left.
-    const QFontMetrics metrics(m_table->font());
-    const struct
-    {
-        int column;
-        const char* sample;
-    } widths[] = {
-        {SpotTableModel::Frequency, "Frequency_"}, {SpotTableModel::Call, "Q9/Q1ABC/P"},
-        {SpotTableModel::Country, "Kingdom of Q9 and"}, {SpotTableModel::Grade, "Grade_"},
-        {SpotTableModel::Spotters, "Spotters_"},  {SpotTableModel::Sources, "Sources_"},
-        {SpotTableModel::Age, "Age__"},           {SpotTableModel::ModeColumn, "Mode__"},
-        {SpotTableModel::Comment, "CW 12 dB 25 WPM CQ___"},
-        {SpotTableModel::NeededColumn, "worked, confirmed"},
-    };
-    for (const auto& w : widths)
-        m_table->setColumnWidth(w.column,
-                                metrics.horizontalAdvance(QLatin1String(w.sample)) + 16);
-    m_table->verticalHeader()->setDefaultSectionSize(metrics.height() + 6);
+    m_table->verticalHeader()->setDefaultSectionSize(QFontMetrics(m_table->font()).height() + 6);
     m_table->installEventFilter(this);
     connect(m_table, &QTableView::doubleClicked, this, &SpotTableWindow::tuneAt);
 
@@ -116,13 +98,22 @@ SpotTableWindow::SpotTableWindow(SpotTableModel& model, QWidget* parent)
     close->setContext(Qt::WindowShortcut);
     connect(close, &QShortcut::activated, this, &QWidget::close);
 
+    // The status line is worked out once for all the signals of a batch,
+    // and only while the window is shown.
+    m_statusSoon.setSingleShot(true);
+    m_statusSoon.setInterval(0);
+    connect(&m_statusSoon, &QTimer::timeout, this, &SpotTableWindow::updateStatus);
+    auto statusSoon = [this] {
+        if (isVisible())
+            m_statusSoon.start();
+    };
     connect(&m_model, &SpotTableModel::backlogChanged, this,
-            [this](const SpotTableModel::Backlog& b) {
+            [this, statusSoon](const SpotTableModel::Backlog& b) {
                 m_backlog = b;
-                updateStatus();
+                statusSoon();
             });
     for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
-        connect(m_filter, signal, this, &SpotTableWindow::updateStatus);
+        connect(m_filter, signal, this, statusSoon);
     // The keyboard starts on the first row once there is one (while the
     // window is shown: a hidden table telling assistive tools of its rows
     // would be heard where the operator cannot go).
@@ -130,11 +121,41 @@ SpotTableWindow::SpotTableWindow(SpotTableModel& model, QWidget* parent)
         if (isVisible() && !m_table->currentIndex().isValid())
             m_table->selectionModel()->setCurrentIndex(m_filter->index(0, 0), QItemSelectionModel::NoUpdate);
     });
-    connect(m_filter, &QAbstractItemModel::modelReset, this, &SpotTableWindow::updateStatus);
-    connect(m_filter, &QAbstractItemModel::layoutChanged, this, &SpotTableWindow::updateStatus);
+    connect(m_filter, &QAbstractItemModel::modelReset, this, statusSoon);
+    connect(m_filter, &QAbstractItemModel::layoutChanged, this, statusSoon);
 
     resize(940, 460);
     updateStatus();
+}
+
+void SpotTableWindow::sizeColumns()
+{
+    // Columns as wide as what they usually hold, rows a line high: the
+    // comment gets what is left.
+    const QFontMetrics metrics(m_table->font());
+    const struct
+    {
+        int column;
+        const char* sample;
+    } widths[] = {
+        {SpotTableModel::Frequency, "Frequency_"}, {SpotTableModel::Call, "Q9/Q1ABC/P"},
+        {SpotTableModel::Country, "Kingdom of Q9 and"}, {SpotTableModel::Grade, "Grade_"},
+        {SpotTableModel::Spotters, "Spotters_"},  {SpotTableModel::Sources, "Sources_"},
+        {SpotTableModel::Age, "Age__"},           {SpotTableModel::ModeColumn, "Mode__"},
+        {SpotTableModel::Comment, "CW 12 dB 25 WPM CQ___"},
+        {SpotTableModel::NeededColumn, "worked, confirmed"},
+    };
+    for (const auto& w : widths)
+        m_table->setColumnWidth(w.column,
+                                metrics.horizontalAdvance(QLatin1String(w.sample)) + 16);
+}
+
+void SpotTableWindow::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    m_statusSoon.stop();
+    if (!isVisible())
+        m_filter->setSourceModel(nullptr);
 }
 
 void SpotTableWindow::setShowHidden(bool show)
@@ -209,6 +230,13 @@ bool SpotTableWindow::eventFilter(QObject* watched, QEvent* event)
 
 void SpotTableWindow::showEvent(QShowEvent* event)
 {
+    // While the window is closed its filter and sorting follow nothing (a
+    // busy feed would keep them sorting a table nobody sees).
+    if (m_filter->sourceModel() != &m_model) {
+        m_filter->setSourceModel(&m_model);
+        sizeColumns();
+    }
+    updateStatus();
     QWidget::showEvent(event);
     m_table->setFocus(Qt::ActiveWindowFocusReason);
     if (!m_table->currentIndex().isValid() && m_filter->rowCount() > 0)

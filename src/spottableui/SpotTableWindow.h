@@ -9,6 +9,7 @@
 
 #include "SpotTableModel.h"
 
+#include <QTimer>
 #include <QWidget>
 
 class QCheckBox;
@@ -42,10 +43,12 @@ signals:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void tuneAt(const QModelIndex& index);
     void updateStatus();
+    void sizeColumns();
 
     SpotTableModel& m_model;
     SpotTableFilter* m_filter;
@@ -53,4 +56,5 @@ private:
     QCheckBox* m_showHidden;
     QLabel* m_status;
     SpotTableModel::Backlog m_backlog;
+    QTimer m_statusSoon;
 };

@@ -34,6 +34,8 @@ struct SpotTableOnScreen : ::testing::Test
 
     SpotTableOnScreen()
     {
+        // A window not shown follows nothing: these are the window's own.
+        window.show();
         model.setClock([this] { return at(seconds); });
         for (int i = 1; i <= 3; ++i)
             model.addReport(report(("Q" + std::to_string(i) + "SK-#").c_str(), 14025.0, "Q9XYZ"));
@@ -98,7 +100,11 @@ TEST_F(SpotTableOnScreen, opensWithTheTableFocusedAndNamed)
     unseen.addReport(report("Q1ABC", 7025.0, "Q9SEV"));
     unseen.applyBatch();
     EXPECT_FALSE(closed.table()->currentIndex().isValid());
+    // Nor do its filter and sorting follow the rows meanwhile (a busy feed
+    // would keep them busy for a table nobody sees).
+    EXPECT_EQ(closed.table()->model()->rowCount(), 0);
     closed.show();
+    EXPECT_EQ(closed.table()->model()->rowCount(), 1);
     EXPECT_EQ(closed.table()->currentIndex().row(), 0);
 }
 
@@ -109,7 +115,7 @@ TEST_F(SpotTableOnScreen, toolTipsSayWhyAndShowHiddenListsTheRowsHeldBack)
     EXPECT_EQ(shown->index(rowOf("Q9SEV"), SpotTableModel::Comment).data(Qt::ToolTipRole).toString(),
               "Not yet graded: spotted by Q1ABC only, no skimmer has heard it\n"
               "Shown: 40 m and CW are on in the filter");
-    EXPECT_EQ(window.statusLine()->text(), "2 rows shown, 1 hidden");
+    QTRY_COMPARE(window.statusLine()->text(), QStringLiteral("2 rows shown, 1 hidden"));
 
     EXPECT_EQ(window.showHiddenBox()->text(), "Show &hidden");
     window.show();
@@ -122,7 +128,7 @@ TEST_F(SpotTableOnScreen, toolTipsSayWhyAndShowHiddenListsTheRowsHeldBack)
     EXPECT_EQ(shown->index(rowOf("Q9SIX"), SpotTableModel::Call).data(Qt::ToolTipRole).toString(),
               "Not yet graded: spotted by Q1ABC only, no skimmer has heard it\n"
               "Hidden: 6 m is off in the band filter");
-    EXPECT_EQ(window.statusLine()->text(), "3 rows, 1 of them hidden by the filter");
+    QTRY_COMPARE(window.statusLine()->text(), QStringLiteral("3 rows, 1 of them hidden by the filter"));
 }
 
 TEST_F(SpotTableOnScreen, statusLineSaysHowFarBehind)
@@ -146,9 +152,9 @@ TEST_F(SpotTableOnScreen, statusLineSaysHowFarBehind)
         model.addReport(report("Q1ABC", 3510.0 + 5 * i, "Q9AB"));
     seconds = 2;
     model.applyBatch(10);
-    EXPECT_EQ(window.statusLine()->text(), "12 rows shown, 1 hidden. Behind by 30 reports (2 s)");
+    QTRY_COMPARE(window.statusLine()->text(), QStringLiteral("12 rows shown, 1 hidden. Behind by 30 reports (2 s)"));
     model.applyBatch();
-    EXPECT_EQ(window.statusLine()->text(), "42 rows shown, 1 hidden");
+    QTRY_COMPARE(window.statusLine()->text(), QStringLiteral("42 rows shown, 1 hidden"));
 }
 
 TEST_F(SpotTableOnScreen, enterOrADoubleClickTunesAndEscCloses)
