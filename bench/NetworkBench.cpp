@@ -13,7 +13,9 @@
 //    time, once over a pseudo-terminal and once over telnet.
 #include "ComPort.h"
 #include "Kxmemo16.h"
+#include "NodeTcp.h"
 #include "Pty.h"
+#include "StartedProgram.h"
 #include "Terminal.h"
 #include "Traffic.h"
 #include "Trvmain.h"
@@ -27,15 +29,12 @@
 #include <QTimer>
 #include <benchmark/benchmark.h>
 
-#include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
-#include <netinet/in.h>
 #include <stdexcept>
 #include <sys/resource.h>
-#include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
 
@@ -51,86 +50,12 @@ double guiThreadCpuSeconds()
            double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
-// The node's end of a telnet connection on 127.0.0.1: accepts the program
-// and sends it bytes from another thread with blocking writes.
-class NodeTcp
-{
-public:
-    NodeTcp()
-    {
-        m_listen = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof address;
-        if (::bind(m_listen, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
-            ::listen(m_listen, 1) != 0 ||
-            ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&address), &size) != 0)
-            throw std::runtime_error("cannot listen on 127.0.0.1");
-        m_port = ntohs(address.sin_port);
-    }
-    ~NodeTcp()
-    {
-        if (m_caller >= 0)
-            ::close(m_caller);
-        ::close(m_listen);
-    }
-    std::uint16_t port() const { return m_port; }
-
-    // Takes the program's connection and offers what a node offers.
-    bool accept()
-    {
-        m_caller = ::accept(m_listen, nullptr, nullptr);
-        const char offers[] = {'\xff', '\xfb', '\x01', '\xff', '\xfb', '\x03'};
-        return m_caller >= 0 && send(offers, sizeof offers);
-    }
-    bool send(const char* bytes, qsizetype count)
-    {
-        while (count > 0) {
-            const ssize_t n = ::send(m_caller, bytes, size_t(count), MSG_NOSIGNAL);
-            if (n < 0)
-                return false;
-            bytes += n;
-            count -= n;
-        }
-        return true;
-    }
-    bool send(const QByteArray& bytes) { return send(bytes.constData(), bytes.size()); }
-
-private:
-    int m_listen = -1;
-    int m_caller = -1;
-    std::uint16_t m_port = 0;
-};
-
 // The program with Monitor on, its COM1 on the device path given.
-struct Program
+struct Program : StartedProgram
 {
-    QTemporaryDir config;
-    std::unique_ptr<TTarvik16main> window;
-
     explicit Program(const QString& devicePath)
+        : StartedProgram("[Ports]\nCOM1=" + devicePath.toLocal8Bit() + "\n")
     {
-        if (!config.isValid())
-            throw std::runtime_error("no settings folder");
-        qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
-        QFile settings(config.filePath(QStringLiteral("Tarvik16.ini")));
-        if (!settings.open(QIODevice::WriteOnly))
-            throw std::runtime_error("cannot write the settings file");
-        settings.write("[Ports]\nCOM1=" + devicePath.toLocal8Bit() + "\n");
-        settings.close();
-        window = std::make_unique<TTarvik16main>();
-        window->CreateDialogs();
-        window->show();
-        window->Monitor1->trigger();
-        if (!window->ApdComPort1->Open())
-            throw std::runtime_error("the port did not open");
-    }
-    ~Program()
-    {
-        window->hide();
-        window.reset();
-        qunsetenv("XDG_CONFIG_HOME");
     }
 
     void runUntil(const std::function<bool()>& done, double timeoutSeconds)

@@ -15,6 +15,7 @@
 #include "WindowsModel.h"
 #include "Kxmemo16.h"
 #include "Pty.h"
+#include "StartedProgram.h"
 #include "Terminal.h"
 #include "Traffic.h"
 #include "Trvmain.h"
@@ -77,35 +78,23 @@ double rssMiB()
 
 // The program as it runs for the operator, with Monitor switched on and its
 // port on the pseudo-terminal.
-struct Program
+struct OwnPty
 {
-    QTemporaryDir config;
     Pty pty;
-    std::unique_ptr<TTarvik16main> window;
-
-    Program()
+    OwnPty()
     {
-        if (!config.isValid() || !pty.isValid())
-            throw std::runtime_error("no settings folder or pseudo-terminal");
-        qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
-        QFile settings(config.filePath(QStringLiteral("Tarvik16.ini")));
-        if (!settings.open(QIODevice::WriteOnly))
-            throw std::runtime_error("cannot write the settings file");
-        settings.write("[Ports]\nCOM1=" + pty.slavePath().toLocal8Bit() + "\n");
-        settings.close();
-        window = std::make_unique<TTarvik16main>();
-        window->CreateDialogs();
-        window->show();
-        window->Monitor1->trigger();
-        if (!window->ApdComPort1->Open() || !window->ApdTerminal1->Active())
-            throw std::runtime_error("the port did not open");
-        QCoreApplication::processEvents();
+        if (!pty.isValid())
+            throw std::runtime_error("no pseudo-terminal");
     }
-    ~Program()
+};
+
+struct Program : OwnPty, StartedProgram
+{
+    Program() : StartedProgram("[Ports]\nCOM1=" + pty.slavePath().toLocal8Bit() + "\n")
     {
-        window->hide();
-        window.reset();
-        qunsetenv("XDG_CONFIG_HOME");
+        if (!window->ApdTerminal1->Active())
+            throw std::runtime_error("the terminal is not active");
+        QCoreApplication::processEvents();
     }
 
     bool dxWindowEndsWith(const QByteArray& text) const
