@@ -479,6 +479,10 @@ TEST_F(Access, everyMenuCommandReportsTheFocusAfterIt)
         if (command == w.Exit1 || command == w.About1) // the window closes; a window of its own
             continue;
         SCOPED_TRACE(command->text().toStdString());
+        // Each command from the active window, as the operator chooses it
+        // (a busy machine may give the activation back late after a box).
+        w.activateWindow();
+        QTRY_VERIFY(w.isActiveWindow());
         w.ApdTerminal1->setFocus();
         AccessibleEvents events;
         command->trigger();
@@ -489,6 +493,8 @@ TEST_F(Access, everyMenuCommandReportsTheFocusAfterIt)
         QTRY_COMPARE(events.lastFocus(), static_cast<QObject*>(expected));
         boxes.boxes.clear();
     }
+    w.activateWindow();
+    QTRY_VERIFY(w.isActiveWindow());
     w.ApdTerminal1->setFocus();
     AccessibleEvents events;
     w.About1->trigger();
