@@ -89,7 +89,11 @@ void TTarvik16main::bindSpotViews()
         for (const char c : bytes)
             ApdComPort1->PutChar(c);
     };
-    hooks.radioKHz = [this] { return m_radioKHz; };
+    // The band maps' reading while they read; a frequency read before the
+    // last map closed is the radio's no longer.
+    hooks.radioKHz = [this] {
+        return BandMaps->poller().isRunning() ? m_radioKHz : std::optional<double>();
+    };
     hooks.callUnderCaret = [this] { return callUnderCaret(); };
     SendSpot = new SendSpotFeature(std::move(hooks), this, this);
     AddFeature(*SendSpot, spots);
@@ -102,7 +106,7 @@ void TTarvik16main::bindSpotViews()
     auto* sendSpotRadio = new RigFrequencyPoller(this);
     connect(SendSpot->SendSpot1, &QAction::triggered, sendSpotRadio, [this, sendSpotRadio] {
         SendSpotDialog* dialog = SendSpot->dialog();
-        if (!dialog || m_radioKHz)
+        if (!dialog || (BandMaps->poller().isRunning() && m_radioKHz))
             return;
         const RadioSettings radio = Spots->radioSettings();
         sendSpotRadio->setEndpoint(radio.host, radio.port);

@@ -36,6 +36,7 @@ SourcesDialog::SourcesDialog(const ComPortNames& names, std::uint16_t monitorCom
     intro->setWordWrap(true);
     layout->addWidget(intro);
     RefusedLabel = new QLabel(choices.refused().join(QLatin1Char('\n')), this);
+    RefusedLabel->setTextFormat(Qt::PlainText);
     RefusedLabel->setWordWrap(true);
     RefusedLabel->setVisible(!choices.refused().isEmpty());
     layout->addWidget(RefusedLabel);
@@ -51,6 +52,7 @@ SourcesDialog::SourcesDialog(const ComPortNames& names, std::uint16_t monitorCom
         auto* name = new QLabel(port, this);
         name->setBuddy(box);
         auto* where = new QLabel(address, this);
+        where->setTextFormat(Qt::PlainText);
         QString accessible = QStringLiteral("%1, %2").arg(port, address);
         grid->addWidget(name, n - 1, 0);
         grid->addWidget(where, n - 1, 1);

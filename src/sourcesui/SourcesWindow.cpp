@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "SourcesWindow.h"
 
+#include "PlainToolTips.h"
+
 #include <QTimer>
 
 #include "BackgroundSource.h"
@@ -27,6 +29,7 @@ SourcesWindow::SourcesWindow(SourceSet& sources, QWidget* parent)
     auto* tableLabel = new QLabel(QStringLiteral("&Sources:"), this);
     Table = new QTableView(this);
     Table->setModel(sources.model());
+    PlainToolTips::install(Table); // a source's last line is any text
     Table->setSelectionBehavior(QAbstractItemView::SelectRows);
     Table->setSelectionMode(QAbstractItemView::SingleSelection);
     Table->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -14,6 +14,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextLayout>
+#include <QTextDocument>
 #include <QToolTip>
 #include <algorithm>
 #include <chrono>
@@ -383,7 +384,8 @@ bool TkxMemo::viewportEvent(QEvent* event)
         if (note.isEmpty())
             QToolTip::hideText();
         else
-            QToolTip::showText(help->globalPos(), note, viewport(), shape.toRect());
+            QToolTip::showText(help->globalPos(), Qt::convertFromPlainText(note), viewport(),
+                               shape.toRect());
         return true;
     }
     return QPlainTextEdit::viewportEvent(event);

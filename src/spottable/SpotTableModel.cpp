@@ -179,6 +179,9 @@ void SpotTableModel::publish(SpotMerger::Changes changes)
             lookUp(*m_merger.row(id), extra);
         }
         endInsertRows();
+        // A new row is told with its first grade, "?" too: what it is
+        // needed for may be alerted at any grade but B.
+        changes.graded.insert(changes.graded.end(), added.begin(), added.end());
     }
 
     // Changed rows, in ranges of neighbouring rows.

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "SpotTableWindow.h"
 
+#include "PlainToolTips.h"
+
 #include "SpotRowRoles.h"
 #include "SpotTableFilter.h"
 
@@ -60,6 +62,7 @@ SpotTableWindow::SpotTableWindow(SpotTableModel& model, QWidget* parent)
     m_table->setObjectName(QStringLiteral("SpotTable"));
     m_table->setAccessibleName(QStringLiteral("Spot table"));
     m_table->setModel(m_filter);
+    PlainToolTips::install(m_table); // reasons name spotters as nodes wrote them
     m_table->setItemDelegate(new HiddenRowDelegate(m_table));
     m_table->setSortingEnabled(true);
     m_table->sortByColumn(SpotTableModel::Frequency, Qt::AscendingOrder);

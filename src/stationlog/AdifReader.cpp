@@ -259,7 +259,7 @@ private:
                 return -1;
             if (limit == m_size) { // cut off at the end of the file
                 m_fields.damaged = true;
-                return m_size;
+                return lt + 1; // what follows is read on
             }
             m_fields.damaged = true;
             return lt + 1;
@@ -299,8 +299,10 @@ private:
         if (data + length > m_size) {
             if (!m_fileEnd)
                 return -1;
-            m_fields.damaged = true; // cut off at the end of the file
-            return m_size;
+            // Cut off at the end of the file, or a length that overruns
+            // it: the field is damaged, the records after it are read on.
+            m_fields.damaged = true;
+            return gt + 1;
         }
         const After byBytes = after(data + length);
         // Where the byte count is followed by a tag, characters are not counted.

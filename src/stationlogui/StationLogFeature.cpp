@@ -63,6 +63,7 @@ StationLogDialog::StationLogDialog(const StationLog& log, QWidget* parent)
     browseButton->setAccessibleDescription(
         tr("Choose the log file (.adi or .adx) a logger writes"));
     stateLabel = new QLabel(this);
+    stateLabel->setTextFormat(Qt::PlainText); // a file's path or its reader's error
     stateLabel->setWordWrap(true);
     stateLabel->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
     countryLabel = new QLabel(this);

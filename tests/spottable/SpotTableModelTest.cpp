@@ -244,6 +244,25 @@ TEST_F(SpotTableRows, aRowTellsOfItsGradeAndOfItsFirstValidOnce)
     EXPECT_EQ(told, QStringList({"Q9XYZ V first", "Q9XYA V first", "Q9XYZ B", "Q9XYZ V"}));
 }
 
+// A human spot no skimmer has heard is told too, "?" and what it is needed
+// for: a needed spot is alerted at any grade but B.
+TEST_F(SpotTableRows, aNewRowIsToldWithItsFirstGradeNotYetGradedIncluded)
+{
+    model.setNeededLookup([](const QByteArray&, Band, Mode, const QString&) {
+        return Needed::NewCountry;
+    });
+    QSignalSpy graded(&model, &SpotTableModel::rowGraded);
+    add("Q1ABC", 14025.0, "Q9XYZ");
+    model.applyBatch();
+    ASSERT_EQ(graded.count(), 1);
+    const auto row = graded[0][0].value<GradedRow>();
+    EXPECT_EQ(row.grade, SpotGrade::Unknown);
+    EXPECT_EQ(row.needed, Needed::NewCountry);
+    add("Q1DEF", 14025.0, "Q9XYZ"); // the same row, still "?": nothing new to tell
+    model.applyBatch();
+    EXPECT_EQ(graded.count(), 1);
+}
+
 TEST_F(SpotTableRows, neededFollowsTheLog)
 {
     EXPECT_FALSE(model.hasNeededLookup());

@@ -156,6 +156,11 @@ const Case cases[] = {
     {"lengthRunningIntoTheNextRecord",
      "<CALL:25>Q9XYZ <EOR>\n<CALL:5>Q1ABC<EOR><CALL:5>Q7ZZZ<EOR>",
      {{"Q1ABC other -", "Q7ZZZ other -"}, 1}},
+    // A length running over the end of the file spoils that record only.
+    {"lengthOverrunningTheFileEnd",
+     "<CALL:5>Q9XYZ<EOR>\n<CALL:5>Q1ABC<NAME:99999>Bob<EOR>\n<CALL:5>Q7ZZZ<EOR>"
+     "<CALL:5>Q2AAA<EOR>",
+     {{"Q9XYZ other -", "Q7ZZZ other -", "Q2AAA other -"}, 1}},
     {"brokenFieldBeforeTheCall",
      "<BAND:x>20m<CALL:5>Q9XYZ<EOR><CALL:5>Q1ABC<EOR>",
      {{"Q1ABC other -"}, 1}},
