@@ -59,6 +59,7 @@ void TTarvik16main::bindSpotViews()
             Speech->Say(text);
     });
     connect(BackgroundSources, &SourceSet::report, SpotTable, &SpotTableFeature::addReport);
+    Spots->Gate.setBustedCheck([this](const Spot& spot) { return SpotTable->wouldBeBusted(spot); });
     connect(SpotTable, &SpotTableFeature::rowGraded, this, [this](const GradedRow& row) {
         Spots->Gate.rowGraded(row.call, row.band, row.mode, row.kHz, row.grade, row.needed,
                               row.country);

@@ -56,7 +56,7 @@ void SpotGate::spotSeen(const Spot& spot, bool shown)
     if (!shown || m_wanted.isEmpty() || m_onlyValid)
         return;
     const std::optional<Country> country = m_countries.countryOf(spot);
-    if (m_wanted.wants(spot.call, country ? &*country : nullptr))
+    if (m_wanted.wants(spot.call, country ? &*country : nullptr) && !(m_busted && m_busted(spot)))
         alert(spot, country);
 }
 

@@ -60,6 +60,9 @@ public:
     void setSpeaker(std::function<void(const QString&)> speak) { m_speak = std::move(speak); }
     void setSound(std::function<void()> sound) { m_playSound = std::move(sound); }
     void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
+    // Whether a spot would be graded busted (the spot table's rule): a
+    // busted spot of a wanted call raises no alert at its DX line.
+    void setBustedCheck(std::function<bool(const Spot&)> busted) { m_busted = std::move(busted); }
 
     // Raises the alert of a talk line (the operator's trigger found in it) as
     // for a wanted station: notification, sound, speech, as those are set.
@@ -97,4 +100,5 @@ private:
     std::function<void(const QString&)> m_speak;
     std::function<void()> m_playSound;
     std::function<QDateTime()> m_clock;
+    std::function<bool(const Spot&)> m_busted;
 };

@@ -275,6 +275,35 @@ bool SpotMerger::validByCounts(const SpotRow& r) const
     return skimmers >= ValidSkimmers || (skimmers >= 1 && r.heardByHuman());
 }
 
+bool SpotMerger::wouldBeBusted(const SpotReport& report) const
+{
+    // The row the report would join, with the report in it.
+    SpotRow r;
+    r.call = report.spot.call;
+    r.band = report.spot.band;
+    r.kHz = report.spot.kHz;
+    const auto same = m_byCall.constFind(keyOf(report.spot.call, report.spot.band));
+    if (same != m_byCall.constEnd()) {
+        double nearest = 0;
+        for (std::uint64_t id : *same) {
+            const SpotRow& other = m_rows.at(id);
+            const double distance = std::abs(other.kHz - r.kHz);
+            if (distance <= JoinKHz + slack && (r.id == 0 || distance < nearest)) {
+                r.id = other.id;
+                r.kHz = other.kHz;
+                r.skimmerCount = other.skimmerCount;
+                r.spotters = other.spotters;
+                nearest = distance;
+            }
+        }
+    }
+    if (report.fromSkimmer() &&
+        std::none_of(r.spotters.begin(), r.spotters.end(),
+                     [&](const SpotRow::Spotter& s) { return s.call == report.spot.spotter; }))
+        ++r.skimmerCount;
+    return bustedBy(r) != nullptr;
+}
+
 const SpotRow* SpotMerger::bustedBy(const SpotRow& r) const
 {
     const int skimmers = r.skimmers();

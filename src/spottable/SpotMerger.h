@@ -113,6 +113,9 @@ public:
     void expire(const QDateTime& now);
 
     const SpotRow* row(std::uint64_t id) const;
+    // Whether the report would be graded busted, were it added now: what
+    // the alert of a line asks before the report's batch is applied.
+    bool wouldBeBusted(const SpotReport& report) const;
     std::size_t size() const { return m_rows.size(); }
     std::size_t rowCap() const { return m_rowCap; }
     // Every row, in no order.

@@ -62,14 +62,24 @@ void SpotTableFeature::save(TIniFile& ini) const
         ini.WriteInteger(section, showHiddenKey, m_window->showsHidden() ? 1 : 0);
 }
 
-void SpotTableFeature::spotSeen(const Spot& spot, bool /*shown*/)
+SpotReport SpotTableFeature::monitorReport(const Spot& spot) const
 {
     SpotReport report;
     report.spot = spot;
     report.comNumber = m_monitorCom ? m_monitorCom() : 0;
     report.sourceKind = m_monitorKind;
     report.received = m_clock ? m_clock() : QDateTime::currentDateTimeUtc();
-    m_model->addReport(report);
+    return report;
+}
+
+void SpotTableFeature::spotSeen(const Spot& spot, bool /*shown*/)
+{
+    m_model->addReport(monitorReport(spot));
+}
+
+bool SpotTableFeature::wouldBeBusted(const Spot& spot) const
+{
+    return m_model->merger().wouldBeBusted(monitorReport(spot));
 }
 
 void SpotTableFeature::addReport(const SpotReport& report)

@@ -34,6 +34,9 @@ public:
     void spotSeen(const Spot& spot, bool shown) override;
 
     void addReport(const SpotReport& report);
+    // Whether a spot of the Monitor port would be graded busted were it
+    // added now (the alert of its DX line asks before the table has it).
+    bool wouldBeBusted(const Spot& spot) const;
     SpotTableModel& model() { return *m_model; }
     // The window, for F6 between the panes (shown only once opened).
     SpotTableWindow* window() const { return m_window.get(); }
@@ -56,6 +59,8 @@ signals:
     void rowBecameValid(const GradedRow& row);
 
 private:
+    SpotReport monitorReport(const Spot& spot) const;
+
     std::unique_ptr<SpotTableModel> m_model;
     std::unique_ptr<SpotTableWindow> m_window;
     std::function<std::uint16_t()> m_monitorCom;

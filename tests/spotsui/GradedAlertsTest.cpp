@@ -181,6 +181,20 @@ TEST(GradedAlerts, gradeNeededAndOptionsTable)
     }
 }
 
+// A wanted call's DX line is alerted at once, as always, unless the spot
+// table's rule would grade the spot busted.
+TEST(GradedAlerts, aDXLineTheTableWouldGradeBustedRaisesNoAlert)
+{
+    const Spot busted = *SpotReader::read("DX de Q7SK-#: 14025.1 TQ9XYZ CW 12 dB CQ 1200Z");
+    const Spot good = *SpotReader::read("DX de Q1ABC: 14025.0 Q9XYZ CQ 1200Z");
+    Gate g(options(false, false, false, false, {"TQ9*", "Q9XYZ"}));
+    g.gate.setBustedCheck([](const Spot& spot) { return spot.call == "TQ9XYZ"; });
+    g.gate.spotSeen(busted, true);
+    EXPECT_TRUE(g.heard.isEmpty());
+    g.gate.spotSeen(good, true);
+    EXPECT_EQ(g.heard, QStringList{"Wanted: Q9XYZ on 20m"});
+}
+
 TEST(GradedAlerts, onlyValidMovesAWantedCallsAlertFromItsDXLineToItsValidRow)
 {
     const Spot spot = *SpotReader::read("DX de Q1ABC: 14025.0 Q9XYZ CQ 1200Z");

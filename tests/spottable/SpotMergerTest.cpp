@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -161,6 +164,44 @@ TEST(SpotMerger, gradesFollowTheRules)
                 merger.add(report(in.spotter.c_str(), in.kHz, in.call, in.seconds), at(in.seconds));
         }
         EXPECT_EQ(rowsOf(merger), c.rows) << c.name;
+    }
+}
+
+// Before a line's report reaches the table its alert asks whether it would
+// be graded busted: as the report then is, by the same rule.
+TEST(SpotMerger, wouldBeBustedAnswersAsTheReportIsThenGraded)
+{
+    const struct
+    {
+        const char* what;
+        int goodSkimmers;
+        const char* spotter;
+        double kHz;
+        const char* call;
+        bool busted;
+    } cases[] = {
+        {"a human spot one letter off a well heard call", 3, "Q1ABC", 14025.1, "Q9XYA", true},
+        {"a skimmer's, the same", 3, "Q7SK-#", 14025.1, "Q9XYA", true},
+        {"a leading T", 3, "Q1ABC", 14025.0, "TQ9XYZ", true},
+        {"more than 0.5 kHz away", 3, "Q1ABC", 14025.6, "Q9XYA", false},
+        {"the good call itself", 3, "Q1ABC", 14025.0, "Q9XYZ", false},
+        {"a call not well heard enough to bust others", 2, "Q1ABC", 14025.1, "Q9XYA", false},
+        {"two letters off", 3, "Q1ABC", 14025.1, "Q9XAA", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SpotMerger merger;
+        for (int i = 1; i <= c.goodSkimmers; ++i)
+            merger.add(report(("Q" + std::to_string(i) + "SK-#").c_str(), 14025.0, "Q9XYZ"), at(0));
+        const SpotReport line = report(c.spotter, c.kHz, c.call, 10);
+        EXPECT_EQ(merger.wouldBeBusted(line), c.busted);
+        merger.add(line, at(10));
+        bool graded = false;
+        merger.forEach([&](const SpotRow& r) {
+            if (r.call == c.call && std::abs(r.kHz - c.kHz) < 0.05)
+                graded = r.grade == SpotGrade::Busted;
+        });
+        EXPECT_EQ(graded, c.busted);
     }
 }
 
