@@ -16,7 +16,7 @@ root=$(cd "$here/.." && pwd)
 out="$root/build/fuzz"
 
 # target:longest-input:share
-targets="number:4096:1 ini:4096:1 receive:8192:1 cellbuffer:4096:2 spot:4096:1 telnet:4096:1"
+targets="number:4096:1 ini:4096:1 receive:8192:1 cellbuffer:4096:2 spot:4096:1 telnet:4096:1 adif:8192:1"
 
 cd "$root"
 cmake --preset fuzz >/dev/null

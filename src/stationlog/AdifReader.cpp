@@ -283,7 +283,7 @@ private:
         lengthText = lengthText.trimmed();
         qsizetype length = 0;
         bool good = !name.isEmpty() && !lengthText.isEmpty() && lengthText.size() <= 8;
-        for (char c : lengthText) {
+        for (char c : good ? lengthText : QByteArrayView()) {
             if (c < '0' || c > '9') {
                 good = false;
                 break;
