@@ -461,6 +461,10 @@ TEST_F(Access, everyMenuCommandReportsTheFocusAfterIt)
         if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
             dialog->reject();
             QApplication::setActiveWindow(window.get());
+            window->activateWindow();
+        } else if (!QApplication::activeWindow()) {
+            // The active window closed: a window manager activates the one left.
+            window->activateWindow();
         }
     });
     cancel.start(20);
